@@ -1,0 +1,125 @@
+#include "app/base/json.h"
+
+#include <limits>
+#include <vector>
+
+namespace kivo::json {
+namespace {
+
+constexpr std::size_t kMaxDepth = 128;  // Copying and writing a value recurse.
+constexpr int kMaxMembers = 20'000;     // An ordered object finds its keys by linear search.
+
+bool withinBounds(QByteArrayView bytes)
+{
+    std::vector<int> memberCounts{0};
+    bool inText = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inText) {
+            i += c == '\\' ? 1 : 0;
+            inText = c != '"';
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            if (memberCounts.size() > kMaxDepth)
+                return false;
+            memberCounts.push_back(0);
+        } else if ((c == '}' || c == ']') && memberCounts.size() > 1) {
+            memberCounts.pop_back();
+        } else if (c == '\0' || (c == ':' && ++memberCounts.back() > kMaxMembers)) {
+            return false;  // The parser would take a NUL for the end of the input.
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Json> parse(QByteArrayView bytes)
+{
+    if (!withinBounds(bytes))
+        return std::nullopt;
+    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return std::optional<Json>(std::in_place, std::move(value));
+}
+
+QByteArray encode(const Json& value, int indent)
+{
+    return QByteArray::fromStdString(value.dump(indent, ' ', false, Json::error_handler_t::replace));
+}
+
+const Json& member(const Json& object, std::string_view key)
+{
+    static const Json null;
+    for (const auto& [name, value] : members(object)) {
+        if (name == key)
+            return value;
+    }
+    return null;
+}
+
+const Json::array_t& elements(const Json& value)
+{
+    static const Json::array_t none;
+    return value.is_array() ? value.get_ref<const Json::array_t&>() : none;
+}
+
+const Json::object_t& members(const Json& value)
+{
+    static const Json::object_t none;
+    return value.is_object() ? value.get_ref<const Json::object_t&>() : none;
+}
+
+std::optional<QString> text(const Json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    return QString::fromStdString(value.get_ref<const std::string&>());
+}
+
+std::optional<qint64> integer(const Json& value)
+{
+    if (!value.is_number_integer())
+        return std::nullopt;
+    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return value.get<qint64>();
+}
+
+std::optional<double> number(const Json& value)
+{
+    return value.is_number() ? std::optional(value.get<double>()) : std::nullopt;
+}
+
+std::optional<bool> boolean(const Json& value)
+{
+    return value.is_boolean() ? std::optional(value.get<bool>()) : std::nullopt;
+}
+
+bool isTrue(const Json& value)
+{
+    return boolean(value).value_or(false);
+}
+
+std::optional<QStringList> texts(const Json& value)
+{
+    if (!value.is_array())
+        return std::nullopt;
+    QStringList list;
+    for (const Json& element : value) {
+        const auto entry = text(element);
+        if (!entry)
+            return std::nullopt;
+        list.append(*entry);
+    }
+    return list;
+}
+
+QString textForm(const Json& value)
+{
+    return value.is_string() ? *text(value) : QString::fromUtf8(encode(value));
+}
+
+}  // namespace kivo::json

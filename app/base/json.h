@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace kivo {
+
+/// Keeps the order of members and tells whole numbers from reals; our formats rely on both.
+using Json = nlohmann::ordered_json;
+
+/// Access for JSON from outside: nothing here throws, and a value of another kind is simply none.
+namespace json {
+
+/// None when the bytes are not JSON in UTF-8, or are nested or crowded beyond anything that a real document needs.
+std::optional<Json> parse(QByteArrayView bytes);
+/// Compact UTF-8, or indented by so many blanks.
+QByteArray encode(const Json& value, int indent = -1);
+
+/// The member, or null when `object` is no object or lacks it.
+const Json& member(const Json& object, std::string_view key);
+/// The value itself when it is a list, else an empty list: for range-for loops.
+const Json::array_t& elements(const Json& value);
+/// The same for an object's (key, value) pairs.
+const Json::object_t& members(const Json& value);
+
+std::optional<QString> text(const Json& value);
+/// Whole numbers only: 5.0 and "5" are none.
+std::optional<qint64> integer(const Json& value);
+std::optional<double> number(const Json& value);
+std::optional<bool> boolean(const Json& value);
+bool isTrue(const Json& value);
+/// None unless the value is a list of nothing but texts.
+std::optional<QStringList> texts(const Json& value);
+/// A text as it is, anything else as its JSON.
+QString textForm(const Json& value);
+
+}  // namespace json
+}  // namespace kivo
+
+/// Lets a QString, and any list of them, stand wherever a Json is expected.
+template <>
+struct nlohmann::adl_serializer<QString> {
+    static void to_json(kivo::Json& value, const QString& text) { value = text.toStdString(); }
+};
