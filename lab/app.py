@@ -1,0 +1,100 @@
+"""The installed product, as its user meets it: start, stop, settings, log and window."""
+
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+
+from .paths import DIST, SCRATCH, TOOLS
+from .waiting import PATIENCE, wait_until
+
+
+class App:
+    def __init__(self, wine, screen):
+        self._wine, self._screen = wine, screen
+        self._processes = []
+        self._log_start = 0
+        self.program_dir = wine.drive / "Program Files/KivoVPN"
+        self.data_dir = wine.appdata / "KivoVPN"
+        self.settings_file = self.data_dir / "settings.json"
+
+        shutil.copytree(DIST, self.program_dir)
+        (self.program_dir / "core").mkdir(exist_ok=True)
+        self.data_dir.mkdir(parents=True)
+        self._install_launcher()
+
+    def start(self, *arguments, settings=None, environment=None, elevated=False):
+        """Starts kivovpn.exe, as a standard user unless `elevated`, and returns the process at once."""
+        if settings is not None:
+            self.settings = settings
+        if not self.running:
+            self._log_start = len(self._whole_log())
+        command = ["wine", self.program_dir / "kivovpn.exe"] if elevated else ["kivo-start"]
+        environment = {**os.environ, **(environment or {})}
+        self._processes.append(subprocess.Popen([*command, *arguments], stdin=subprocess.DEVNULL, env=environment))
+        return self._processes[-1]
+
+    def run(self, *arguments, **options):
+        """Runs an instance that is meant to end by itself, and returns its exit code."""
+        return self.start(*arguments, **options).wait(PATIENCE)
+
+    @property
+    def running(self):
+        return any(process.poll() is None for process in self._processes)
+
+    def kill(self):
+        """Ends every instance as a crash would. Its child processes live on."""
+        self._wine.run("taskkill", "/f", "/im", "kivovpn.exe", check=False)
+        wait_until(lambda: not self.running, "the app to end")
+
+    def reset(self):
+        """Ends the app and empties its data folder."""
+        self.kill()
+        shutil.rmtree(self.data_dir, ignore_errors=True)
+        self.data_dir.mkdir(exist_ok=True)
+
+    @property
+    def settings(self):
+        return json.loads(self.settings_file.read_text("utf-8"))
+
+    @settings.setter
+    def settings(self, document):
+        self.settings_file.write_text(json.dumps(document), "utf-8")
+
+    @property
+    def log(self):
+        """What the app has logged since it was last started."""
+        return self._whole_log()[self._log_start :].decode(errors="replace")
+
+    def wait_for_log(self, text, count=1, timeout=PATIENCE):
+        """Waits until `count` lines contain the text (or match the compiled pattern), and returns the last."""
+        pattern = text if isinstance(text, re.Pattern) else re.compile(re.escape(text))
+
+        def lines():
+            return [line for line in self.log.splitlines() if pattern.search(line)][count - 1 :]
+
+        return wait_until(lines, f"{text!r} in the log", timeout)[0]
+
+    @property
+    def window(self):
+        """The main window, or None while it is hidden."""
+        return self._screen.window(r"^KivoVPN [0-9]")
+
+    def wait_for_window(self):
+        return wait_until(lambda: self.window, "the main window")
+
+    def _whole_log(self):
+        try:
+            return (self.data_dir / "debug.log").read_bytes()
+        except FileNotFoundError:
+            return b""
+
+    def _install_launcher(self):
+        command = ["wine", str(TOOLS / "as_user.exe"), self._wine.windows_path(self.program_dir / "kivovpn.exe")]
+        launcher = SCRATCH / "bin/kivo-start"
+        launcher.parent.mkdir()
+        launcher.write_text(f'#!/bin/sh\nexec {shlex.join(command)} "$@"\n')
+        launcher.chmod(0o755)
+        os.environ["PATH"] = f"{launcher.parent}{os.pathsep}{os.environ['PATH']}"

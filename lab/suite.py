@@ -1,0 +1,40 @@
+"""Runs the end-to-end tests: each module in a lab of its own, several at a time."""
+
+import os
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+from .isolation import isolated
+from .paths import REPOSITORY
+
+_PYTEST = [sys.executable, "-m", "pytest"]
+
+
+def _pytest(command):
+    return subprocess.run(command, cwd=REPOSITORY, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def _run_module(module, arguments):
+    started = time.monotonic()
+    result = _pytest(isolated(["env", f"KIVO_TEST_MODULE={module}", *_PYTEST, *arguments]))
+    verdict = "FAILED" if result.returncode else "ok"
+    details = result.stdout if result.returncode or "-s" in arguments or "-v" in arguments else ""
+    print(f"{details}{verdict:>6}  {module} ({time.monotonic() - started:.0f} s)", flush=True)
+    return result.returncode == 0
+
+
+def run(arguments):
+    """Takes pytest's arguments and returns an exit code."""
+    collected = _pytest([*_PYTEST, *arguments, "--collect-only", "--verbosity=-1"])
+    if collected.returncode:
+        print(collected.stdout)
+        return collected.returncode
+
+    tests = [line for line in collected.stdout.splitlines() if line.startswith("tests/") and "::" in line]
+    modules = sorted({test.partition("::")[0] for test in tests})
+    with ThreadPoolExecutor(max(2, os.cpu_count() // 2)) as pool:
+        failures = list(pool.map(lambda module: _run_module(module, arguments), modules)).count(False)
+    print(f"{len(tests)} end-to-end tests in {len(modules)} modules; {failures} modules failed")
+    return 1 if failures else 0

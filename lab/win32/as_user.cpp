@@ -1,0 +1,44 @@
+// as_user PROGRAM [ARGUMENT...]: runs a program without administrator rights, which every Wine process otherwise
+// has, and passes on its exit code.
+
+#include <windows.h>
+
+#include <shlwapi.h>
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+HANDLE standardUserToken()
+{
+    alignas(SID) std::array<BYTE, SECURITY_MAX_SID_SIZE> sid{};
+    DWORD size = sid.size();
+    SID_AND_ATTRIBUTES administrators{sid.data(), 0};
+    HANDLE own = nullptr;
+    HANDLE restricted = nullptr;
+    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid.data(), &size) &&
+        OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &own))
+        CreateRestrictedToken(own, 0, 1, &administrators, 0, nullptr, 0, nullptr, &restricted);
+    return restricted;
+}
+
+}  // namespace
+
+int wmain()
+{
+    wchar_t* command = PathGetArgsW(GetCommandLineW());
+    HANDLE token = standardUserToken();
+    STARTUPINFOW startup{};
+    GetStartupInfoW(&startup);
+    PROCESS_INFORMATION process{};
+    if (!token || !CreateProcessAsUserW(token, nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                        &process)) {
+        std::fprintf(stderr, "cannot start %ls, error %lu\n", command, GetLastError());
+        return 127;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    return static_cast<int>(code);
+}

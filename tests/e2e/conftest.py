@@ -1,0 +1,47 @@
+"""Fixtures of the end-to-end tests. Each module has a lab of its own, which its tests share one after another."""
+
+import os
+import re
+
+import pytest
+
+from lab.paths import REPOSITORY
+from lab.world import Lab
+
+_FAILURES = REPOSITORY / "build/e2e-failures"
+
+
+def pytest_collection_modifyitems(items):
+    """Of the selected tests, keeps those of the module that lab/suite.py has given to this process."""
+    if module := os.environ.get("KIVO_TEST_MODULE"):
+        items[:] = [item for item in items if item.nodeid.startswith(f"{module}::")]
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item):
+    """A failure shows the app's log and keeps a picture of the screen."""
+    report = (yield).get_result()
+    if report.failed and (lab := item.funcargs.get("running_lab")):
+        _FAILURES.mkdir(parents=True, exist_ok=True)
+        picture = _FAILURES / (re.sub(r"\W+", "-", item.name)[:100] + ".png")
+        lab.screen.screenshot(picture)
+        report.sections += [("debug.log", lab.app.log), ("screen", str(picture))]
+
+
+@pytest.fixture(scope="session")
+def running_lab():
+    return Lab(virtual_screen=True)
+
+
+@pytest.fixture
+def lab(running_lab):
+    """The lab, with every host and stand-in as new."""
+    running_lab.reset()
+    return running_lab
+
+
+@pytest.fixture
+def app(lab):
+    """The app, not yet started, with an empty data folder."""
+    yield lab.app
+    lab.app.reset()

@@ -1,0 +1,60 @@
+"""The lab's own promises, on which the other tests rely."""
+
+import os
+import socket
+import subprocess
+import urllib.request
+
+import pytest
+
+from lab.network import CARD_ADDRESS, GATEWAY
+from lab.waiting import wait_until
+
+SYSTEM = r"C:\windows\system32"
+
+
+def test_hosts_are_trusted_and_see_the_caller(lab):
+    with urllib.request.urlopen(os.environ["KIVO_TRACE_URL"]) as answer:
+        assert f"ip={CARD_ADDRESS}" in answer.read().decode().splitlines()
+
+    lab.hosts.trace.wrong(503, times=1)
+    with pytest.raises(urllib.error.HTTPError, match="503"):
+        urllib.request.urlopen(os.environ["KIVO_TRACE_URL"])
+    urllib.request.urlopen(os.environ["KIVO_TRACE_URL"]).close()
+    assert len(lab.hosts.trace.requests) == 3
+
+
+def test_stand_ins_answer_as_windows_programs_do(lab):
+    routes = lab.wine.run(rf"{SYSTEM}\route.exe", "print", "-4", "0.0.0.0").stdout
+    assert ["0.0.0.0", "0.0.0.0", GATEWAY, CARD_ADDRESS, "25"] in [line.split() for line in routes.splitlines()]
+
+    tasks = lab.wine.run(rf"{SYSTEM}\tasklist.exe", "/fo", "csv", "/nh", "/fi", "IMAGENAME eq services.exe").stdout
+    assert [line.split(",")[0] for line in tasks.splitlines()] == ['"services.exe"']
+
+    with socket.create_server((CARD_ADDRESS, 5000)), socket.create_connection((CARD_ADDRESS, 5000)):
+        assert f"TCP    {CARD_ADDRESS}:5000 " in lab.wine.run(rf"{SYSTEM}\netstat.exe", "-n", "-p", "TCP").stdout
+
+    powershell = rf"{SYSTEM}\WindowsPowerShell\v1.0\powershell.exe"
+    assert "Private" in lab.wine.run(powershell, "-Command", "Get-NetConnectionProfile").stdout
+
+
+def test_relay_passes_arguments_environment_input_output_and_exit_code(lab):
+    async def core(call):
+        await call.write(f"{call.arguments} {call.environment['PLACE']} ".encode() + await call.stdin.read())
+        await call.write_error(b"warning")
+        return 23
+
+    lab.relay.programs["xray"] = core
+    text = "x" * 300_000
+    program = lab.app.program_dir / "core/xray.exe"
+    result = lab.wine.run(program, "a b", "é", input=text, env={**os.environ, "PLACE": "here"}, check=False)
+    assert (result.returncode, result.stdout, result.stderr) == (23, f"['a b', 'é'] here {text}", "warning")
+
+
+def test_killing_the_windows_process_ends_its_stand_in(lab):
+    lab.relay.programs["xray"] = lambda call: call.run(["sh", "-c", "echo $$; exec sleep 600"])
+    process = lab.wine.start(lab.app.program_dir / "core/xray.exe", stdout=subprocess.PIPE)
+    worker = int(process.stdout.readline())
+
+    lab.wine.run("taskkill", "/PID", lab.relay.calls_of("xray")[0].pid, "/F")
+    wait_until(lambda: not os.path.exists(f"/proc/{worker}"), "the stand-in's process to end")
