@@ -94,4 +94,10 @@ std::optional<qint64> parseInteger(QStringView text)
     return value;
 }
 
+std::optional<int> parsePort(QStringView text)
+{
+    const auto port = parseInteger(text);
+    return port && *port >= 1 && *port <= 65535 ? std::optional(int(*port)) : std::nullopt;
+}
+
 }  // namespace kivo

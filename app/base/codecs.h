@@ -31,5 +31,7 @@ QString percentEncode(const QString& text);
 
 /// ASCII digits with an optional minus sign, and nothing else.
 std::optional<qint64> parseInteger(QStringView text);
+/// A number from 1 to 65535.
+std::optional<int> parsePort(QStringView text);
 
 }  // namespace kivo

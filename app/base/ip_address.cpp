@@ -91,6 +91,12 @@ bool IpAddress::isAllZeros() const
     return std::ranges::count(bytes_, 0) == 16;
 }
 
+IpAddress IpAddress::unmapped() const
+{
+    static const QByteArray kMappedPrefix = QByteArray(10, '\0') + "\xff\xff";
+    return bytes().startsWith(kMappedPrefix) ? *fromBytes(bytes().last(4)) : *this;
+}
+
 QString IpAddress::toString() const
 {
     if (isV4())

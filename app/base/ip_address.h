@@ -20,6 +20,8 @@ public:
     bool isV6() const { return size_ == 16; }
     bool isLoopback() const;
     bool isAllZeros() const;
+    /// The IPv4 address within "::ffff:a.b.c.d"; any other address as it is.
+    IpAddress unmapped() const;
     QByteArrayView bytes() const { return {bytes_.data(), size_}; }
     /// The canonical form (RFC 5952 for IPv6).
     QString toString() const;

@@ -1,0 +1,92 @@
+#include "app/model/server_entry.h"
+
+#include <QHash>
+
+namespace kivo {
+namespace {
+
+constexpr char32_t kIndicatorA = 0x1F1E6;
+constexpr char32_t kIndicatorZ = 0x1F1FF;
+constexpr qsizetype kFlagLength = 4;  // Two regional indicators, a surrogate pair each.
+constexpr int kMaxPort = 65535;
+
+}  // namespace
+
+QString ServerEntry::addressKey() const
+{
+    return address + ':' + QString::number(port);
+}
+
+QString ServerEntry::serverKey() const
+{
+    return index == 0 ? addressKey() : addressKey() + '#' + QString::number(index);
+}
+
+QString ServerEntry::identity() const
+{
+    return uuid + '@' + serverKey();
+}
+
+std::optional<QString> ServerEntry::countryCode() const
+{
+    QString code;
+    for (const char32_t symbol : name.left(kFlagLength).toUcs4()) {
+        if (symbol < kIndicatorA || symbol > kIndicatorZ)
+            return std::nullopt;
+        code += QChar(static_cast<char16_t>(u'A' + (symbol - kIndicatorA)));
+    }
+    return code.size() == 2 ? std::optional(code) : std::nullopt;
+}
+
+QString ServerEntry::nameWithoutFlag() const
+{
+    return countryCode() ? name.mid(kFlagLength).trimmed() : name;
+}
+
+bool ServerEntry::isHysteria() const
+{
+    return protocol == u"hysteria";
+}
+
+bool ServerEntry::isPlaceholder() const
+{
+    return address == u"0.0.0.0" || uuid == u"00000000-0000-0000-0000-000000000000";
+}
+
+Json ServerEntry::toJson() const
+{
+    Json parameters = Json::object();
+    for (const auto& [key, value] : params.asKeyValueRange())
+        parameters[key.toStdString()] = value;
+    return {{"protocol", protocol}, {"name", name}, {"address", address},
+            {"port", port},         {"uuid", uuid}, {"params", std::move(parameters)}};
+}
+
+std::optional<ServerEntry> ServerEntry::fromJson(const Json& value)
+{
+    const auto protocol = json::text(json::member(value, "protocol"));
+    const auto name = json::text(json::member(value, "name"));
+    const auto address = json::text(json::member(value, "address"));
+    const auto port = json::integer(json::member(value, "port"));
+    const auto uuid = json::text(json::member(value, "uuid"));
+    const Json& parameters = json::member(value, "params");
+    if (!protocol || !name || !address || !uuid || !parameters.is_object() || !port || *port < 0 || *port > kMaxPort)
+        return std::nullopt;
+
+    ServerEntry entry{
+        .protocol = *protocol, .name = *name, .address = *address, .port = static_cast<int>(*port), .uuid = *uuid};
+    for (const auto& [key, parameter] : json::members(parameters)) {
+        if (const auto text = json::text(parameter))
+            entry.params.insert(QString::fromStdString(key), *text);
+    }
+    return entry;
+}
+
+void numberServers(ServerList& servers)
+{
+    QHash<QString, int> seen;
+    for (ServerEntry& server : servers)
+        server.index = seen[server.addressKey()]++;
+}
+
+}  // namespace kivo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/base/json.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace kivo {
+
+/// One server that the user can connect to, as its link describes it.
+struct ServerEntry {
+    QString protocol;  ///< "vless" or "hysteria".
+    QString name;      ///< May begin with a flag.
+    QString address;   ///< A host name or an IP address, never in brackets.
+    int port = 0;
+    QString uuid;  ///< The VLESS user id or the Hysteria 2 password: a secret.
+    QMap<QString, QString> params;
+    std::optional<int> ping;  ///< The last measured latency in milliseconds.
+    int index = 0;            ///< How many earlier entries of its list share its address and port.
+
+    /// "address:port": the endpoint, which several entries may share.
+    QString addressKey() const;
+    /// Unique within a numbered list, and stable across refreshes: what the settings store.
+    QString serverKey() const;
+    /// Tells whether two entries denote the same server. Holds the secret: never log it.
+    QString identity() const;
+
+    /// The two capital letters of the flag that the name begins with.
+    std::optional<QString> countryCode() const;
+    QString nameWithoutFlag() const;
+
+    bool isHysteria() const;
+    /// Not a server: a link that only carries a message in its name.
+    bool isPlaceholder() const;
+
+    /// The form of the servers cache, without `ping` and `index`.
+    Json toJson() const;
+    static std::optional<ServerEntry> fromJson(const Json& value);
+
+    bool operator==(const ServerEntry&) const = default;
+};
+
+using ServerList = QList<ServerEntry>;
+
+/// Sets the `index` of every entry, which makes the server keys of the list unique.
+void numberServers(ServerList& servers);
+
+}  // namespace kivo

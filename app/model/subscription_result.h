@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/base/clock.h"
+#include "app/model/server_entry.h"
+#include "app/model/template_set.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kivo {
+
+/// What the headers of a subscription answer say about the account.
+struct SubscriptionInfo {
+    std::optional<Time> refillDate;
+    std::optional<qint64> used;   ///< Bytes.
+    std::optional<qint64> total;  ///< Bytes; none when there is no limit.
+    std::optional<Time> expiry;
+    std::optional<QString> announce;
+    std::optional<Duration> updateInterval;
+
+    bool operator==(const SubscriptionInfo&) const = default;
+};
+
+/// The outcome of one subscription download.
+struct SubscriptionResult {
+    TemplateSet templates;
+    SpareMap spareMap;
+    bool jsonPresent = false;  ///< The JSON configurations were read: `templates`, `spareMap` and `rules` count.
+    bool deviceLimit = false;  ///< The device limit is reached, though the answer has servers or notes.
+    RuleList rules;
+    ServerList servers;  ///< Without placeholders.
+    SubscriptionInfo info;
+    QStringList notes;  ///< The names of the placeholders.
+};
+
+}  // namespace kivo
