@@ -1,0 +1,118 @@
+#include "service/crypto.h"
+
+#include "common/operator_profile.h"
+#include "common/win32_handle.h"
+#include "service/portable/scanning.h"
+
+#include <windows.h>
+
+#include <bcrypt.h>
+
+#include <charconv>
+#include <vector>
+
+namespace kivo::service {
+namespace {
+
+using Bytes = std::vector<UCHAR>;
+
+void CloseProvider(BCRYPT_ALG_HANDLE provider)
+{
+    BCryptCloseAlgorithmProvider(provider, 0);
+}
+
+using Provider = win32::Owned<BCRYPT_ALG_HANDLE, CloseProvider>;
+
+Provider OpenProvider(const wchar_t* algorithm)
+{
+    BCRYPT_ALG_HANDLE provider = nullptr;
+    return Provider(BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&provider, algorithm, nullptr, 0)) ? provider : nullptr);
+}
+
+class Sha256Hasher {
+public:
+    Sha256Hasher()
+    {
+        BCRYPT_HASH_HANDLE hash = nullptr;
+        if (provider_ && BCRYPT_SUCCESS(BCryptCreateHash(provider_.get(), &hash, nullptr, 0, nullptr, 0, 0)))
+            hash_.reset(hash);
+    }
+
+    void Feed(std::string_view bytes)
+    {
+        auto* data = reinterpret_cast<UCHAR*>(const_cast<char*>(bytes.data()));
+        if (hash_ && !BCRYPT_SUCCESS(BCryptHashData(hash_.get(), data, static_cast<ULONG>(bytes.size()), 0)))
+            hash_.reset();
+    }
+
+    std::string Finish()
+    {
+        UCHAR digest[32];
+        if (!hash_ || !BCRYPT_SUCCESS(BCryptFinishHash(hash_.get(), digest, sizeof digest, 0)))
+            return {};
+        std::string hex;
+        for (const UCHAR byte : digest)
+            hex += {kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0xf]};
+        return hex;
+    }
+
+private:
+    Provider provider_ = OpenProvider(BCRYPT_SHA256_ALGORITHM);
+    win32::Owned<BCRYPT_HASH_HANDLE, BCryptDestroyHash> hash_;
+};
+
+Bytes FromHex(std::string_view hex)
+{
+    Bytes bytes(hex.size() / 2);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, bytes[i], 16);
+    return bytes;
+}
+
+bool VerifyDigest(Bytes digest, Bytes signature)
+{
+    Bytes blob(std::begin(operator_profile::kUpdatePublicKey), std::end(operator_profile::kUpdatePublicKey));
+    const Provider provider = OpenProvider(BCRYPT_ECDSA_P256_ALGORITHM);
+    BCRYPT_KEY_HANDLE imported = nullptr;
+    if (!provider || !BCRYPT_SUCCESS(BCryptImportKeyPair(provider.get(), nullptr, BCRYPT_ECCPUBLIC_BLOB, &imported,
+                                                         blob.data(), static_cast<ULONG>(blob.size()), 0)))
+        return false;
+
+    const win32::Owned<BCRYPT_KEY_HANDLE, BCryptDestroyKey> key(imported);
+    return BCryptVerifySignature(key.get(), nullptr, digest.data(), static_cast<ULONG>(digest.size()), signature.data(),
+                                 static_cast<ULONG>(signature.size()), 0) == 0;
+}
+
+}  // namespace
+
+std::string Sha256Of(std::string_view bytes)
+{
+    Sha256Hasher hasher;
+    hasher.Feed(bytes);
+    return hasher.Finish();
+}
+
+std::string Sha256OfFile(const std::wstring& path)
+{
+    const win32::Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    Sha256Hasher hasher;
+    std::vector<char> chunk(256 * 1024);
+    DWORD count = 0;
+    while (file && ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &count, nullptr)) {
+        if (count == 0)
+            return hasher.Finish();
+        hasher.Feed({chunk.data(), count});
+    }
+    return {};
+}
+
+bool VerifyManifestSignature(std::string_view manifest, std::string_view signature)
+{
+    if (!IsLowerHex(signature, 128))
+        return false;
+    const std::string digest = Sha256Of(manifest);
+    return !digest.empty() && VerifyDigest(FromHex(digest), FromHex(signature));
+}
+
+}  // namespace kivo::service
