@@ -1,7 +1,7 @@
 #pragma once
 
-// The whole boundary between the runner (kivovpn.exe) and the app module (data\app.dll). It is plain C: nothing
-// allocated on one side is freed on the other, pointers are valid only during the call that carries them, and no
+/// The whole boundary between the runner (kivovpn.exe) and the app module (data\app.dll). It is plain C: nothing
+/// allocated on one side is freed on the other, pointers are valid only during the call that carries them, and no
 // exception crosses it. Every call is made on the runner's one thread.
 
 #include <stdbool.h>
@@ -12,7 +12,7 @@
 extern "C" {
 #endif
 
-// The window channel's methods, with their arguments and replies.
+/// The window channel's methods, with their arguments and replies.
 #define KIVO_METHOD_FIT "fit"                      // To the runner.
 #define KIVO_METHOD_AUTO_HEIGHT "autoHeight"       // To the runner.
 #define KIVO_METHOD_SET_MAX_HEIGHT "setMaxHeight"  // To the runner: logical pixels, a real or an integer.
@@ -38,7 +38,7 @@ typedef struct KivoValue {
     };
 } KivoValue;
 
-// The runner's end of the window channel. `call` returns false for a method that it does not implement.
+/// The runner's end of the window channel. `call` returns false for a method that it does not implement.
 typedef struct KivoRunner {
     void* context;
     bool (*call)(void* context, const char* method, KivoValue argument, KivoValue* reply);
@@ -51,20 +51,20 @@ typedef struct KivoProject {
 } KivoProject;
 
 typedef struct KivoAppModule {
-    // Returns the view's HWND, a child that fills the client area of the HWND `window`, or null.
+    /// Returns the view's HWND, a child that fills the client area of the HWND `window`, or null.
     void* (*createView)(const KivoProject* project, void* window, KivoRunner runner);
-    // Offers a message of the top-level window. Returns true, and sets `result`, when it needs no more handling.
+    /// Offers a message of the top-level window. Returns true, and sets `result`, when it needs no more handling.
     bool (*handleWindowMessage)(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result);
-    // The app's end of the window channel.
+    /// The app's end of the window channel.
     void (*call)(const char* method, KivoValue argument);
     void (*redraw)(void);
     void (*reloadFonts)(void);
-    // Starts the app and runs the thread's message loop until WM_QUIT or until the app quits.
-    void (*runMessageLoop)(void);
+    /// Starts the app and runs the thread's message loop until WM_QUIT or until the app quits. Returns the exit code.
+    int (*runMessageLoop)(void);
     void (*destroyView)(void);
 } KivoAppModule;
 
-// The module's one export.
+/// The module's one export.
 const KivoAppModule* KivoGetAppModule(void);
 
 #ifdef __cplusplus

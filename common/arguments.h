@@ -18,8 +18,8 @@ inline bool IsDeepLink(std::string_view argument)
     return std::ranges::equal(argument.substr(0, kScheme.size()), kScheme, {}, lowerCase);
 }
 
-// A web page chooses the text of a link and can make Windows split it into several arguments, so nothing that
-// follows a link is an option.
+/// A web page chooses the text of a link and can make Windows split it into several arguments, so nothing that
+/// follows a link is an option.
 inline bool HasOption(const Arguments& arguments, std::string_view option)
 {
     const auto link = std::ranges::find_if(arguments, IsDeepLink);

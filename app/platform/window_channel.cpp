@@ -1,0 +1,1 @@
+#include "app/platform/window_channel.h"

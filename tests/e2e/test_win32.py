@@ -1,0 +1,12 @@
+"""Runs the C++ tests of tests/win32/, which need Windows and the lab's hosts."""
+
+import os
+
+from lab.paths import TOOLS
+
+
+def test_win32_code(lab):
+    libraries = lab.wine.windows_path(lab.app.program_dir / "data")
+    environment = {**os.environ, "WINEPATH": libraries, "QT_PLUGIN_PATH": rf"{libraries}\plugins"}
+    result = lab.wine.run(TOOLS / "win32_tests.exe", env=environment, timeout=300)
+    assert "[  PASSED  ]" in result.stdout
