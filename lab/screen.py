@@ -51,7 +51,7 @@ class Window:
     def screenshot(self, path):
         subprocess.run(["import", "-silent", "-screen", "-window", self.id, path], check=True, timeout=30)
 
-    def wait_until_still(self, seconds=1.5, timeout=10):
+    def wait_until_still(self, seconds=1.5, timeout=6):
         """Waits until the picture has not changed for a while, or gives up on one that keeps moving."""
         picture, changed, deadline = None, 0, time.monotonic() + timeout
         while time.monotonic() < deadline:

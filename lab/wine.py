@@ -27,7 +27,9 @@ def _template():
 def _make_template(template):
     unfinished = template.with_suffix(".unfinished")
     shutil.rmtree(unfinished, ignore_errors=True)
-    environment = {**os.environ, "WINEPREFIX": str(unfinished), "DISPLAY": ""}
+    # Given the real home folder, Wine would link the Windows user's Desktop and Documents into it.
+    home = {"HOME": str(SCRATCH), "XDG_CONFIG_HOME": str(SCRATCH)}
+    environment = {**os.environ, **home, "WINEPREFIX": str(unfinished), "DISPLAY": ""}
     for command in (["wine", "winecfg", "-v", "win10"], ["wine", "reg", "import", _SETTINGS], ["wineserver", "-w"]):
         subprocess.run(command, env=environment, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     (unfinished / "wineserver").unlink(missing_ok=True)  # Names the socket of the server that has just ended.

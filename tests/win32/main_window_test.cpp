@@ -1,3 +1,4 @@
+#include "common/win32_handle.h"
 #include "runner/win32/main_window.h"
 
 #include <QDir>
@@ -6,6 +7,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sddl.h>
 
 #include <functional>
 
@@ -46,6 +49,16 @@ bool PumpUntil(const std::function<bool()>& condition)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return false;
+}
+
+/// Nobody else may open it, so a second instance learns of it only by ERROR_ACCESS_DENIED.
+win32::Handle MutexOfAnElevatedInstance()
+{
+    win32::LocalMemory<PSECURITY_DESCRIPTOR> nobody;
+    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;GA;;;WD)", SDDL_REVISION_1, nobody.put(),
+                                                                     nullptr));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nobody.get(), FALSE};
+    return win32::Handle(CreateMutexW(&attributes, TRUE, L"KivoVPN.SingleInstance"));
 }
 
 class MainWindowTest : public testing::Test {
@@ -120,11 +133,10 @@ TEST_F(MainWindowTest, RefitEndsInANoteToTheApp)
 
 TEST_F(MainWindowTest, SecondInstanceShowsTheWindowAndHandsOverItsLink)
 {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"KivoVPN.SingleInstance");
+    const win32::Handle mutex = MutexOfAnElevatedInstance();
     QProcess second;
     second.start("C:/Program Files/KivoVPN/kivovpn.exe", {"KIVO://invite/Код 1", "--restore-proxy"});
     ASSERT_TRUE(PumpUntil([&] { return second.state() == QProcess::NotRunning || second.waitForFinished(0); }));
-    CloseHandle(mutex);
 
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_THAT(app.calls, Contains("link: KIVO://invite/Код 1"));

@@ -24,7 +24,9 @@ RunnerWindow::RunnerWindow(HWND window)
     view_.setMinimumSize(1, 1);  // Only the runner sizes the view, whatever its layout would like.
     view_.winId();
     view_.windowHandle()->setParent(parent_.get());
-    view_.move(0, 0);
+    RECT client{};
+    GetClientRect(window, &client);
+    view_.setGeometry(QRect(QPoint(), QSize(client.right, client.bottom) / view_.devicePixelRatioF()));
     view_.show();
 }
 
