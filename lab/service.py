@@ -1,6 +1,13 @@
 """The privileged service, run by Wine's service manager."""
 
+import select
+import subprocess
+
+from .paths import TOOLS
+from .waiting import PATIENCE
+
 NAME = "KivoVPNService"
+CLOSED = "closed"  # In place of a reply, once the service has ended the connection.
 
 
 class Service:
@@ -16,3 +23,49 @@ class Service:
 
     def stop(self):
         self._wine.run("net", "stop", NAME)
+
+    def restart(self):
+        self.stop()
+        self.start()
+
+    def connect(self):
+        return PipeClient(self._wine)
+
+
+class PipeClient:
+    """A standard user's connection to the service's pipe, through win32/pipe_talker.cpp. Use it in a `with`."""
+
+    def __init__(self, wine):
+        talker = wine.windows_path(TOOLS / "pipe_talker.exe")
+        self._process = wine.start(TOOLS / "as_user.exe", talker, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        if self._answer() != "connected":
+            raise ConnectionError("the service's pipe did not open")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self._process.communicate(timeout=PATIENCE)
+
+    def write(self, data):
+        self._order(b"write %d\n" % len(data) + data)
+
+    def read(self):
+        return self._order(b"read\n")
+
+    def ask(self, line, payload=b""):
+        self.write(f"{line}\n".encode() + payload)
+        return self.read()
+
+    def start_core(self, config=b"{}"):
+        return self.ask(f"START {len(config)}", config)
+
+    def _order(self, order):
+        self._process.stdin.write(order)
+        self._process.stdin.flush()
+        return self._answer()
+
+    def _answer(self):
+        if not select.select([self._process.stdout], [], [], 2 * PATIENCE)[0]:
+            raise TimeoutError("the service does not answer")
+        return self._process.stdout.readline().decode().removesuffix("\n")

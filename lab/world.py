@@ -8,6 +8,8 @@ from . import isolation
 from .app import App
 from .authority import Authority
 from .background import Background
+from .filters import FilteringPlatform
+from .firewall import Firewall
 from .hosts import host_classes
 from .network import Network
 from .paths import SCRATCH, TOOLS
@@ -37,6 +39,8 @@ class Lab:
         self.relay = Relay(self.background, self.wine, stand_ins())
         self.app = App(self.wine, self.screen)
         self.service = Service(self.wine, self.app.program_dir)
+        self.filters = FilteringPlatform(self.wine)
+        self.firewall = Firewall(self.wine)
         self.web = Web(self.background, self.network, self.authority)
         self.hosts = SimpleNamespace(**{name: host_class(self) for name, host_class in host_classes()})
         for host in vars(self.hosts).values():
@@ -58,6 +62,8 @@ class Lab:
     def reset(self):
         """Forgets the faults, the state and the records of the hosts and stand-ins."""
         self.relay.reset()
+        self.filters.reset()
+        self.firewall.reset()
         for host in vars(self.hosts).values():
             host.reset()
 

@@ -2,8 +2,6 @@
 
 #include "service/security_descriptor.h"
 
-#include <aclapi.h>
-
 namespace kivo::service {
 namespace {
 
@@ -18,17 +16,12 @@ bool IsPlainFolder(HANDLE handle)
            !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-bool ApplySecurity(HANDLE handle, PSECURITY_DESCRIPTOR descriptor)
+/// Changes the folder alone. What is in it may be a link to elsewhere, and our own file is always made anew.
+bool ApplySecurity(HANDLE folder, PSECURITY_DESCRIPTOR descriptor)
 {
-    constexpr SECURITY_INFORMATION kParts =
-        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION;
-    PSID owner = nullptr;
-    PACL access = nullptr;
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    return GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) &&
-           GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) &&
-           SetSecurityInfo(handle, SE_FILE_OBJECT, kParts, owner, nullptr, access, nullptr) == ERROR_SUCCESS;
+    return SetKernelObjectSecurity(
+        folder, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+        descriptor);
 }
 
 }  // namespace
