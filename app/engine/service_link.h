@@ -37,11 +37,11 @@ public:
     Task<> setLanPort(int port);
 
 private:
-    explicit ServiceLink(std::unique_ptr<PipeConnection> connection) : connection_(std::move(connection)) {}
+    explicit ServiceLink(std::unique_ptr<ServiceConnection> connection) : connection_(std::move(connection)) {}
 
     Task<QString> transact(QByteArray request, Duration timeout);
 
-    std::unique_ptr<PipeConnection> connection_;
+    std::unique_ptr<ServiceConnection> connection_;
     SerialQueue queue_;
 };
 

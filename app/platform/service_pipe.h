@@ -10,9 +10,9 @@
 namespace kivo {
 
 /// One open connection to the privileged service. Destroying it closes the pipe and fails an exchange under way.
-class PipeConnection {
+class ServiceConnection {
 public:
-    virtual ~PipeConnection() = default;
+    virtual ~ServiceConnection() = default;
 
     /// Writes the request and gives the reply up to its first line feed; none when the pipe breaks or the time, which
     /// covers writing and reading together, runs out. One at a time.
@@ -25,7 +25,7 @@ public:
     virtual ~ServicePipe() = default;
 
     /// Null when there is no pipe for 2 s, when it stays busy for 6 s, or when it does not belong to the system.
-    virtual Task<std::unique_ptr<PipeConnection>> open() = 0;
+    virtual Task<std::unique_ptr<ServiceConnection>> open() = 0;
 };
 
 }  // namespace kivo

@@ -112,10 +112,10 @@ std::optional<QByteArray> pipeExchange(const Channel& channel, QByteArrayView re
     return std::nullopt;
 }
 
-class Win32PipeConnection final : public PipeConnection {
+class Win32ServiceConnection final : public ServiceConnection {
 public:
-    explicit Win32PipeConnection(win32::Handle pipe) { channel_->pipe = std::move(pipe); }
-    ~Win32PipeConnection() override { SetEvent(channel_->closing.get()); }
+    explicit Win32ServiceConnection(win32::Handle pipe) { channel_->pipe = std::move(pipe); }
+    ~Win32ServiceConnection() override { SetEvent(channel_->closing.get()); }
 
     Task<std::optional<QByteArray>> exchange(QByteArray request, Duration timeout) override
     {
@@ -131,11 +131,11 @@ private:
 
 }  // namespace
 
-Task<std::unique_ptr<PipeConnection>> Win32ServicePipe::open()
+Task<std::unique_ptr<ServiceConnection>> Win32ServicePipe::open()
 {
-    return runOnWorker([name = name_]() -> std::unique_ptr<PipeConnection> {
+    return runOnWorker([name = name_]() -> std::unique_ptr<ServiceConnection> {
         win32::Handle pipe = openServicePipe(name);
-        return pipe ? std::make_unique<Win32PipeConnection>(std::move(pipe)) : nullptr;
+        return pipe ? std::make_unique<Win32ServiceConnection>(std::move(pipe)) : nullptr;
     });
 }
 

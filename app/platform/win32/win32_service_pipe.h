@@ -12,7 +12,7 @@ class Win32ServicePipe final : public ServicePipe {
 public:
     explicit Win32ServicePipe(std::wstring name = kServicePipeName) : name_(std::move(name)) {}
 
-    Task<std::unique_ptr<PipeConnection>> open() override;
+    Task<std::unique_ptr<ServiceConnection>> open() override;
 
 private:
     const std::wstring name_;

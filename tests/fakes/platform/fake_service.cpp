@@ -2,7 +2,7 @@
 
 namespace kivo {
 
-class FakeService::Connection final : public PipeConnection {
+class FakeService::Connection final : public ServiceConnection {
 public:
     explicit Connection(FakeService& service) : service_(std::make_shared<FakeService*>(&service))
     {
@@ -44,12 +44,12 @@ private:
     Timer timer_;
 };
 
-Task<std::unique_ptr<PipeConnection>> FakeService::open()
+Task<std::unique_ptr<ServiceConnection>> FakeService::open()
 {
     const Stopwatch waited;
     while (!installed || connected()) {
         if (waited.elapsed() >= (installed ? 6s : 2s))
-            co_return std::unique_ptr<PipeConnection>();
+            co_return std::unique_ptr<ServiceConnection>();
         co_await delay(250ms);
     }
     co_return std::make_unique<Connection>(*this);

@@ -26,7 +26,7 @@ public:
 
     ~FakeService() override { crash(); }
 
-    Task<std::unique_ptr<PipeConnection>> open() override;
+    Task<std::unique_ptr<ServiceConnection>> open() override;
 
     /// Each scripts one future command that begins with `prefix`, such as "START".
     void answer(const QString& prefix, const QString& reply) { scripts_[prefix].push_back({reply}); }
