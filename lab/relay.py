@@ -16,7 +16,7 @@ _HEADER = struct.Struct("<cI")
 
 class WindowsProcess(NamedTuple):
     pid: int
-    session: int
+    parent: int
     name: str
 
 
@@ -91,8 +91,8 @@ class Call:
                 name, _, value = text.partition("=")
                 self.environment[name] = value
             elif kind == b"P":
-                pid, session, name = text.split(" ", 2)
-                self.processes.append(WindowsProcess(int(pid), int(session), name))
+                pid, parent, name = text.split(" ", 2)
+                self.processes.append(WindowsProcess(int(pid), int(parent), name))
             elif kind == b"G":
                 self.pid = int(text)
 

@@ -65,7 +65,8 @@ class Window:
         return subprocess.run(["import", "-silent", "-window", self.id, "rgb:-"], capture_output=True).stdout
 
     def _activate(self):
-        _xdotool("windowactivate", "--sync", self.id)
+        # A Wine window takes the keyboard some time after it has become active; keys sent before are lost.
+        wait_until(lambda: _xdotool("windowactivate", self.id, "getwindowfocus").strip() == self.id, "the keyboard focus")
 
 
 class Screen:

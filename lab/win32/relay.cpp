@@ -81,10 +81,8 @@ void sendProcesses()
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        DWORD session = 0;
-        ProcessIdToSessionId(entry.th32ProcessID, &session);
-        sendText(Frame::process,
-                 std::to_wstring(entry.th32ProcessID) + L' ' + std::to_wstring(session) + L' ' + entry.szExeFile);
+        sendText(Frame::process, std::to_wstring(entry.th32ProcessID) + L' ' +
+                                     std::to_wstring(entry.th32ParentProcessID) + L' ' + entry.szExeFile);
     }
     CloseHandle(snapshot);
 }

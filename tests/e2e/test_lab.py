@@ -28,8 +28,8 @@ def test_stand_ins_answer_as_windows_programs_do(lab):
     routes = lab.wine.run(rf"{SYSTEM}\route.exe", "print", "-4", "0.0.0.0").stdout
     assert ["0.0.0.0", "0.0.0.0", GATEWAY, CARD_ADDRESS, "25"] in [line.split() for line in routes.splitlines()]
 
-    tasks = lab.wine.run(rf"{SYSTEM}\tasklist.exe", "/fo", "csv", "/nh", "/fi", "IMAGENAME eq services.exe").stdout
-    assert [line.split(",")[0] for line in tasks.splitlines()] == ['"services.exe"']
+    tasks = lab.wine.run(rf"{SYSTEM}\tasklist.exe", "/fo", "csv", "/nh", "/fi", "SESSIONNAME ne Services").stdout
+    assert '"tasklist.exe",' in tasks and "service" not in tasks
 
     with socket.create_server((CARD_ADDRESS, 5000)), socket.create_connection((CARD_ADDRESS, 5000)):
         assert f"TCP    {CARD_ADDRESS}:5000 " in lab.wine.run(rf"{SYSTEM}\netstat.exe", "-n", "-p", "TCP").stdout

@@ -1,11 +1,10 @@
 """kivovpn.exe as Windows and its user see it."""
 
-import json
 import subprocess
 
 import pytest
 
-from lab.waiting import wait_until
+from lab.waiting import PATIENCE, wait_until
 
 INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
 OUR_PROXY = {"ProxyEnable": 1, "ProxyServer": "127.0.0.1:10809", "ProxyOverride": "<local>"}
@@ -33,7 +32,7 @@ def window(app):
     "text, restored",
     [
         (
-            json.dumps({"ProxyEnable": "0x1", "ProxyServer": 'прокси"1:3128', "ProxyOverride": None}, ensure_ascii=False),
+            r'{"ProxyEnable":"0x1","ProxyServer":"прокси\"1:3128","ProxyOverride":null}',
             {"ProxyEnable": 1, "ProxyServer": 'прокси"1:3128'},
         ),
         ("", {"ProxyEnable": 0}),
@@ -64,14 +63,17 @@ def test_closing_hides_and_a_second_start_shows_again(app, window):
     app.wait_for_window()
 
 
-def test_restart_waits_for_the_previous_instance(lab, app, window):
-    previous = lab.wine.run("tasklist", "/fo", "csv", "/nh", "/fi", "IMAGENAME eq kivovpn.exe").stdout.split('"')[3]
+def test_restart_waits_for_the_previous_instance(lab, app):
+    previous = app.start()
+    app.wait_for_window()
+    pid = lab.wine.run("tasklist", "/fo", "csv", "/nh", "/fi", "IMAGENAME eq kivovpn.exe").stdout.split('"')[3]
     successor = app.start("--restart")
     with pytest.raises(subprocess.TimeoutExpired):
         successor.wait(2)
 
-    lab.wine.run("taskkill", "/f", "/pid", previous)
-    wait_until(lambda: (shown := app.window) and shown.id != window.id or successor.poll() is not None, "a new window")
+    lab.wine.run("taskkill", "/f", "/pid", pid)
+    previous.wait(PATIENCE)
+    app.wait_for_window()
     assert successor.poll() is None
 
 
