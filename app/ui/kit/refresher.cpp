@@ -1,0 +1,70 @@
+#include "app/ui/kit/refresher.h"
+
+#include "app/core/i18n.h"
+#include "app/ui/kit/display.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace kivo::ui {
+
+Refresher::Refresher(QWidget* view, Action refresh) : QObject(view), view_(view), refresh_(std::move(refresh))
+{
+    QObject::connect(&i18n::languageNotifier(), &i18n::LanguageNotifier::changed, this, &Refresher::request);
+    QObject::connect(&display(), &Display::windowShown, this, &Refresher::runIfDue);
+    view->installEventFilter(this);
+    refresh_();
+}
+
+Refresher& Refresher::every(std::optional<Duration> period)
+{
+    period_ = period;
+    armTicker();
+    return *this;
+}
+
+void Refresher::request()
+{
+    if (!std::exchange(due_, true))
+        nextTurn_.startOnce(0ms, [this] { runIfDue(); });
+}
+
+bool Refresher::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        runIfDue();
+    else if (event->type() == QEvent::ParentChange && due_)
+        nextTurn_.startOnce(0ms, [this] { runIfDue(); });
+    return false;
+}
+
+void Refresher::runIfDue()
+{
+    if (!due_)
+        return;
+    QWidget* place = view_->parentWidget() ? view_->parentWidget() : view_;
+    if (!isOnScreen(place)) {
+        place->installEventFilter(this);
+        return;
+    }
+    due_ = false;
+    armTicker();
+    refresh_();
+}
+
+void Refresher::armTicker()
+{
+    if (period_)
+        ticker_.startOnce(*period_, [this] { request(); });
+    else
+        ticker_.stop();
+}
+
+Refresher& keepFresh(QWidget* view, Action refresh)
+{
+    return *new Refresher(view, std::move(refresh));
+}
+
+}  // namespace kivo::ui

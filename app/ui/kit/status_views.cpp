@@ -1,0 +1,208 @@
+#include "app/ui/kit/status_views.h"
+
+#include "app/ui/kit/display.h"
+#include "app/ui/kit/label.h"
+#include "app/ui/kit/paint.h"
+
+#include <QPointer>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace kivo::ui {
+namespace {
+
+using std::numbers::pi;
+
+constexpr int kPulseRoom = 32;
+
+}  // namespace
+
+double shakeOffset(double phase)
+{
+    return std::sin(6 * pi * phase) * 7 * (1 - phase);
+}
+
+double pingBarOpacity(int bar, double phase)
+{
+    const double lit = std::clamp((phase - 0.16 * bar) / 0.16, 0.0, 1.0);
+    const double faded = std::clamp((phase - 0.78) / 0.22, 0.0, 1.0);
+    return 0.22 + 0.7 * lit * (1 - faded);
+}
+
+int visibleDots(double phase)
+{
+    return int(4 * phase) % 4;
+}
+
+void drawPingBars(Painter& painter, const QRectF& rect, const QColor& color, double phase)
+{
+    for (int bar = 0; bar < 4; ++bar) {
+        const double height = 4 + 3 * bar;
+        painter.fillRounded({rect.left() + 2.5 + 5.5 * bar, rect.center().y() + 6.5 - height, 3, height}, 1.5,
+                            alpha(color, pingBarOpacity(bar, reducedMotion() ? 0.7 : phase)));
+    }
+}
+
+void drawPulseRing(Painter& painter, const QRectF& rect, double phase)
+{
+    const double strength = std::sin(pi * phase);
+    QPainterPath outside = roundedPath(rect, radius::kTile);
+    outside.addRect(rect.adjusted(-kPulseRoom, -kPulseRoom, kPulseRoom, kPulseRoom));
+    painter.save();
+    painter.setClipPath(outside, Qt::IntersectClip);
+    painter.drawGlow(rect, radius::kTile, {alpha(color::kAccent, 0.75 * strength), 14 * strength + 6, 2 * strength + 1});
+    painter.restore();
+    painter.strokeRounded(rect, radius::kTile, alpha(color::kAccent, 0.9 * strength), 1.5);
+}
+
+QBrush shimmerBrush(const QRectF& rect, double phase)
+{
+    constexpr QColor kBase(0x3F, 0xBF, 0x6F);
+    constexpr QColor kBright(0xD6, 0xFF, 0xE6);
+    const auto x = [&](double offset) { return rect.center().x() + (4 * phase - 1.5 + offset) * rect.width() / 2; };
+    QLinearGradient gradient(x(-0.6), 0, x(0.6), 0);
+    gradient.setStops({{0, kBase}, {0.5, kBright}, {1, kBase}});
+    return gradient;
+}
+
+ErrorShakeBox::ErrorShakeBox(const QString& message)
+    : label_(add(label({}, type::kBody.sized(13).in(color::kError))->lines(6)->centered())), shake_(this, 480ms)
+{
+    on(surface::tinted(color::kError, 0.1, 0.45))->pad(12, 10);
+    shake_.onFrame = [this] {
+        const QScopedValueRollback swing(swinging_, true);
+        move(restingX_ + qRound(shakeOffset(shake_.value())), y());
+    };
+    setMessage(message);
+}
+
+void ErrorShakeBox::setMessage(const QString& message)
+{
+    setShown(this, !message.isEmpty());
+    if (message != label_->text()) {
+        label_->setText(message);
+        shake();
+    }
+}
+
+void ErrorShakeBox::moveEvent(QMoveEvent*)
+{
+    if (!swinging_)
+        restingX_ = x();
+}
+
+PulseRing::PulseRing(QWidget* target, Action onDone) : QWidget(target->parentWidget()), pulse_(this, kPulseCycle)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    pulse_.onFrame = [this, target = QPointer(target)] {
+        if (!target) {
+            pulse_.onDone = {};
+            pulse_.stop();
+            return deleteLater();
+        }
+        setGeometry(target->geometry().adjusted(-kPulseRoom, -kPulseRoom, kPulseRoom, kPulseRoom));
+        update();
+    };
+    pulse_.onDone = [this, onDone] {
+        deleteLater();
+        if (onDone)
+            onDone();
+    };
+    pulse_.play(2);
+    show();
+}
+
+void PulseRing::paintEvent(QPaintEvent*)
+{
+    Painter painter(this);
+    drawPulseRing(painter, rect().adjusted(kPulseRoom, kPulseRoom, -kPulseRoom, -kPulseRoom), pulse_.value());
+}
+
+PingBars::PingBars(const QColor& color) : color_(color), cycle_(this, kPingBarsCycle)
+{
+    setFixedSize(kPingBarsSize);
+    cycle_.repeat();
+}
+
+void PingBars::paintEvent(QPaintEvent*)
+{
+    Painter painter(this);
+    drawPingBars(painter, rect(), color_, cycle_.value());
+}
+
+SpinningSyncIcon::SpinningSyncIcon(int size) : turn_(this, 1100ms)
+{
+    setFixedSize(size, size);
+}
+
+void SpinningSyncIcon::setBusy(bool busy)
+{
+    if (std::exchange(busy_, busy) == busy)
+        return;
+    if (busy)
+        turn_.repeat();
+    else
+        turn_.finishCycle();
+    update();
+}
+
+void SpinningSyncIcon::paintEvent(QPaintEvent*)
+{
+    Painter(this).drawIcon(rect(), Icon::sync, busy_ ? color::kAccent : color::kText,
+                           -360 * curve::kEaseInOut(turn_.value()));
+}
+
+void ShimmerHighlight::playOn(QWidget* widget)
+{
+    if (!reducedMotion())
+        widget->setGraphicsEffect(new ShimmerHighlight(widget));
+}
+
+ShimmerHighlight::ShimmerHighlight(QWidget* widget) : sweep_(widget, kShimmerCycle)
+{
+    sweep_.onDone = [widget] { widget->setGraphicsEffect(nullptr); };
+    sweep_.play(2);
+}
+
+void ShimmerHighlight::draw(QPainter* painter)
+{
+    QPoint origin;
+    QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &origin, NoPad);
+    if (picture.isNull())
+        return;
+    {
+        const QRectF area(QPointF(), picture.deviceIndependentSize());
+        Painter tint(&picture);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(area, shimmerBrush(area, sweep_.value()));
+    }
+    painter->drawPixmap(origin, picture);
+}
+
+DottedStatusText::DottedStatusText(Text text, const TextStyle& style) : style_(style), cycle_(this, 1400ms)
+{
+    setText(std::move(text));
+    cycle_.onFrame = [this] {
+        if (const int dots = visibleDots(cycle_.value()); std::exchange(dots_, dots) != dots)
+            update();
+    };
+    cycle_.repeat();
+}
+
+QSize DottedStatusText::sizeHint() const
+{
+    return {style_.widthOf(text_.value() + "..."), style_.linePixels()};
+}
+
+void DottedStatusText::paintEvent(QPaintEvent*)
+{
+    const int left = std::max(0, (width() - sizeHint().width()) / 2);
+    Painter(this).drawLabel(rect().adjusted(left, 0, 0, 0), text_.value() + QString(reducedMotion() ? 3 : dots_, '.'),
+                            style_);
+}
+
+}  // namespace kivo::ui
