@@ -20,7 +20,7 @@ FLAGS = Path("/usr/share/iso-flags-svg/country-4x3")
 
 WEIGHTS = {400: "Regular", 500: "Medium", 600: "SemiBold", 700: "Bold"}
 TRAY_SIZES = (16, 20, 24, 32, 48)
-CPP_KEYWORDS = {"class", "delete", "public", "try"}
+CPP_KEYWORDS = {"class", "delete", "explicit", "public", "try"}
 
 
 def rasterise(svg, height):
@@ -101,7 +101,8 @@ def main(sources, assets, header):
     for weight in WEIGHTS:
         text_font(weight, assets / "fonts" / f"text-{weight}.otf")
     shutil.copyfile(ICON_FONT, assets / "fonts" / "icons.ttf")
-    header.write_text(icon_header())
+    if not header.exists() or header.read_text() != icon_header():  # Every screen is compiled again when it changes.
+        header.write_text(icon_header())
 
 
 if __name__ == "__main__":

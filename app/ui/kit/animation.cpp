@@ -14,7 +14,6 @@
 namespace kivo::ui {
 namespace {
 
-
 constexpr Duration kFrame = 16ms;
 
 double shareOf(Duration part, Duration whole)

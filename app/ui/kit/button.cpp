@@ -9,14 +9,16 @@
 namespace kivo::ui {
 namespace {
 
-
 constexpr int kIconGap = 8;
 
 }  // namespace
 
 Button::Button(Look look, Text label, Action action, Icon icon)
-    : Tappable(nullptr, std::move(action)), look_(look), icon_(icon),
-      color_(this, 200ms, color::kAccent), spin_(this, 1400ms)
+    : Tappable(nullptr, std::move(action)),
+      look_(look),
+      icon_(icon),
+      color_(this, 200ms, color::kAccent),
+      spin_(this, 1400ms)
 {
     setLabel(std::move(label));
 }

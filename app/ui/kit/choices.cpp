@@ -7,7 +7,6 @@
 namespace kivo::ui {
 namespace {
 
-
 class Option : public Tappable {
 public:
     Option(Text label, int height, Action action) : Tappable(nullptr, std::move(action)), height_(height)
@@ -74,7 +73,8 @@ void CheckBox::paintContent(Painter& painter)
 
 void Radio::paintContent(Painter& painter)
 {
-    painter.strokeRounded(centeredSquare(rect(), 20), radius::kRound, mix(color::kMuted, color::kAccent, position()), 2);
+    painter.strokeRounded(centeredSquare(rect(), 20), radius::kRound, mix(color::kMuted, color::kAccent, position()),
+                          2);
     painter.fillRounded(centeredSquare(rect(), 10 * position()), radius::kRound, color::kAccent);
 }
 
@@ -93,7 +93,8 @@ Selector::Selector(Look look, const std::vector<Text>& labels, int index, std::f
             if (own != index_)
                 onChosen(own);
         };
-        options_.push_back(add(segments ? growing(new Option(label, 26, choose)) : expanded(new Option(label, 36, choose))));
+        options_.push_back(
+            add(segments ? growing(new Option(label, 26, choose)) : expanded(new Option(label, 36, choose))));
     }
     setIndex(index);
 }
@@ -115,7 +116,7 @@ void Selector::paintEvent(QPaintEvent*)
                         from.height());
 
     Painter painter(this);
-    painter.setOpacity(isEnabled() ? 1 : 0.45);
+    painter.setOpacity(opacityOf(this));
     if (look_ == Look::segments) {
         painter.drawSurface(rect(), {alpha(color::kPage, 0.6), color::kOutline, radius::kSmall + 3});
         painter.drawSurface(marker, surface::tinted(color::kAccent, 0.18, 0.45, radius::kSmall));

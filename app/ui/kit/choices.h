@@ -83,7 +83,8 @@ private:
 };
 
 /// Compact segments of which exactly one is selected.
-template <class Value> class SegmentedChoice : public Selector {
+template <class Value>
+class SegmentedChoice : public Selector {
 public:
     using Options = std::vector<std::pair<Value, Text>>;
 

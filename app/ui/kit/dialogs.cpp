@@ -41,7 +41,9 @@ Task<std::optional<bool>> showMessageDialog(Text title, Text text, std::optional
 }
 
 SheetFrame::SheetFrame(Text title, int maxWidth)
-    : title_(label(std::move(title), type::kTitle.sized(18))->lines(1)), actions_(row(0)), bottom_(column(0)),
+    : title_(label(std::move(title), type::kTitle.sized(18))->lines(1)),
+      actions_(row(0)),
+      bottom_(column(0)),
       body_(column(0))
 {
     auto* back = named(iconButton(Icon::arrowBack, "Закрыть"_tr, [this] { requestClose(); }), "sheet close");

@@ -14,7 +14,8 @@ constexpr QMargins kDriftRoom(0, 40, 50, 6);
 }  // namespace
 
 DissolveEffect::DissolveEffect(QPixmap picture)
-    : picture_(std::move(picture)), columns_(qCeil(picture_.deviceIndependentSize().width() / kCell)),
+    : picture_(std::move(picture)),
+      columns_(qCeil(picture_.deviceIndependentSize().width() / kCell)),
       noise_(size_t(columns_ * qCeil(picture_.deviceIndependentSize().height() / kCell)))
 {
     for (auto& cell : noise_)

@@ -16,14 +16,16 @@ bool keyboardInUse = false;
 /// Qt's own tab order is that of creation, which is wrong for anything added later.
 void collectInLayoutOrder(QWidget* widget, QWidgetList& all)
 {
-    if (!widget->isVisible())
+    if (!widget || !widget->isVisible())
         return;
     all.append(widget);
-    QWidgetList children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    if (const QLayout* layout = widget->layout())
-        std::ranges::stable_sort(children, {}, [&](QWidget* child) { return unsigned(layout->indexOf(child)); });
-    for (QWidget* child : children)
-        collectInLayoutOrder(child, all);
+    const QLayout* layout = widget->layout();
+    for (int index = 0; layout && index < layout->count(); ++index)
+        collectInLayoutOrder(layout->itemAt(index)->widget(), all);
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!layout || layout->indexOf(child) < 0)
+            collectInLayoutOrder(child, all);
+    }
 }
 
 }  // namespace

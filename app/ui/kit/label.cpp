@@ -151,6 +151,7 @@ void Label::paintEvent(QPaintEvent*)
     const int top = std::max(0, height() - (cut ? maxLines_ : layout.lineCount()) * lineHeight) / 2;
 
     Painter painter(this);
+    painter.setOpacity(opacityOf(this));
     painter.setPen(style_.color);
     if (!cut) {
         layout.draw(&painter, QPointF(0, top), highlights());

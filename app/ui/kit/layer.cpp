@@ -68,6 +68,7 @@ void Layer::keyPressEvent(QKeyEvent* event)
 
 Page::Page(QWidget* content) : Layer({})
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // Spares the painting of all that it covers.
     if (content)
         setOnlyChild(this, content);
 }

@@ -69,7 +69,8 @@ public:
     explicit Box(int spacing = 0) : Box(Flex{.spacing = spacing}, {}) {}
     Box(Flex flex, const Widgets& children);
 
-    template <class W> W* add(W* child)
+    template <class W>
+    W* add(W* child)
     {
         insert(layout()->count(), child);
         return child;
@@ -120,40 +121,46 @@ void discard(QWidget* widget);
 /// Use this in place of setVisible, which would open a widget that has no parent yet as a window.
 void setShown(QWidget* widget, bool shown);
 
-template <class W> W* named(W* widget, const QString& identifier)
+template <class W>
+W* named(W* widget, const QString& identifier)
 {
     widget->setObjectName(identifier);
     return widget;
 }
 
 /// Gives `widget` `shares` of the free space of its row or column.
-template <class W> W* expanded(W* widget, int shares = 1)
+template <class W>
+W* expanded(W* widget, int shares = 1)
 {
     widget->setProperty("shares", shares);
     return widget;
 }
 
 /// Like `expanded` in a row, but the share comes on top of the widget's own width.
-template <class W> W* growing(W* widget)
+template <class W>
+W* growing(W* widget)
 {
     widget->setProperty("grows", true);
     return widget;
 }
 
 /// Overrides the `align` of the row or column for one child.
-template <class W> W* aligned(W* widget, Align across)
+template <class W>
+W* aligned(W* widget, Align across)
 {
     widget->setProperty("across", int(across));
     return widget;
 }
 
-template <class W> W* withWidth(W* widget, int width)
+template <class W>
+W* withWidth(W* widget, int width)
 {
     widget->setFixedWidth(width);
     return widget;
 }
 
-template <class W> W* withHeight(W* widget, int height)
+template <class W>
+W* withHeight(W* widget, int height)
 {
     widget->setFixedHeight(height);
     return widget;

@@ -71,7 +71,8 @@ private:
             painter.drawIcon(mark, entry_.icon, style_.iconColor);
         painter.drawLabel(rect().adjusted(leading(), 0, -trailing(), 0), label_.value(), labelStyle(entry_.checked));
         if (entry_.checked)
-            painter.drawIcon(mark.translated(width() - 2 * style_.inset - style_.iconSize, 0), Icon::check, color::kAccent);
+            painter.drawIcon(mark.translated(width() - 2 * style_.inset - style_.iconSize, 0), Icon::check,
+                             color::kAccent);
     }
 
     MenuEntry entry_;
@@ -85,7 +86,9 @@ public:
     Menu(QPoint position, const MenuStyle& style)
         : PanelLayer({90ms, 60ms, true}, color::kClear,
                      {color::kRaised, mix(color::kOutline, color::kAccent, style.borderAccent), radius::kControl}),
-          position_(position), style_(style), rows_(column(0))
+          position_(position),
+          style_(style),
+          rows_(column(0))
     {
         setPanel(padded({1, 5, 1, 5}, scrolling(rows_)));
     }
@@ -121,7 +124,8 @@ private:
     {
         constexpr int kMargin = 8;
         const QRect room = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-        const int menuWidth = std::min(std::clamp(preferredWidth(panel), style_.minWidth, style_.maxWidth), room.width());
+        const int menuWidth =
+            std::min(std::clamp(preferredWidth(panel), style_.minWidth, style_.maxWidth), room.width());
         const int menuHeight = std::min(heightFor(panel, menuWidth), room.height());
         const QPoint wanted = mapFromGlobal(position_);
         return {std::max(kMargin, std::min(wanted.x(), width() - kMargin - menuWidth)),

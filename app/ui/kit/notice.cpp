@@ -6,7 +6,8 @@
 namespace kivo::ui {
 
 Notice::Notice(const QColor& color, Icon icon, Text text)
-    : Box({Flex::Direction::row, 10, Align::center}, {}), icon_(add(ui::icon(icon))),
+    : Box({Flex::Direction::row, 10, Align::center}, {}),
+      icon_(add(ui::icon(icon))),
       label_(add(expanded(label({}, type::kSmall.sized(13)))))
 {
     pad(12, 10);

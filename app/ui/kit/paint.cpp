@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPixmapCache>
+#include <QWidget>
 #include <QtMath>
 
 #include <algorithm>
@@ -14,7 +15,8 @@
 namespace kivo::ui {
 namespace {
 
-template <class Make> QPixmap cached(const QString& key, Make make)
+template <class Make>
+QPixmap cached(const QString& key, Make make)
 {
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
@@ -73,6 +75,11 @@ QImage backdrop(QSize pixels, const QColor& tint)
 }
 
 }  // namespace
+
+double opacityOf(const QWidget* widget)
+{
+    return widget->isEnabled() ? 1 : 0.45;
+}
 
 QPainterPath roundedPath(const QRectF& rect, double radius)
 {
@@ -153,9 +160,7 @@ void Painter::drawLabel(const QRectF& rect, const QString& text, const TextStyle
     const double share = alignment & Qt::AlignHCenter ? 0.5 : alignment & Qt::AlignRight ? 1 : 0;
     setFont(font);
     setPen(style.color);
-    drawText(QPointF(rect.left() + share * (rect.width() - width),
-                     style.baselineAround(rect.center().y())),
-             shown);
+    drawText(QPointF(rect.left() + share * (rect.width() - width), style.baselineAround(rect.center().y())), shown);
 }
 
 void Painter::drawIcon(const QRectF& rect, Icon icon, const QBrush& brush, double degrees)

@@ -16,6 +16,9 @@ struct Glow {
     QPointF offset = {};
 };
 
+/// A disabled widget is dimmed.
+double opacityOf(const QWidget* widget);
+
 QPainterPath roundedPath(const QRectF& rect, double radius);
 
 /// A square of `side` with the centre of `rect`.

@@ -57,6 +57,7 @@ IconView* IconView::onTile(int side, double radius)
 void IconView::paintEvent(QPaintEvent*)
 {
     Painter painter(this);
+    painter.setOpacity(opacityOf(this));
     if (tileRadius_ >= 0)
         painter.fillRounded(rect(), tileRadius_, alpha(color_, 0.16));
     painter.drawIcon(centeredSquare(rect(), size_), icon_, color_);

@@ -10,7 +10,6 @@
 
 namespace kivo::ui {
 
-
 Spinner::Spinner(int size, const QColor& color) : color_(color), spin_(this, 1400ms)
 {
     setFixedSize(size, size);
@@ -61,7 +60,9 @@ void ProgressBar::paintEvent(QPaintEvent*)
 }
 
 ProgressPill::ProgressPill(const QColor& color, Icon icon, Text label)
-    : ProgressView(color, 40), icon_(ui::icon(icon)), label_(ui::label(std::move(label), type::kLabel.bold())),
+    : ProgressView(color, 40),
+      icon_(ui::icon(icon)),
+      label_(ui::label(std::move(label), type::kLabel.bold())),
       percent_(ui::label({}, type::kLabel.bold()))
 {
     setOnlyChild(this, row(8, {icon_, expanded(label_->lines(1)), percent_})->pad(12, 0));

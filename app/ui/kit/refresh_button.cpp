@@ -10,7 +10,9 @@
 namespace kivo::ui {
 
 RefreshButton::RefreshButton(Text tooltip, Action action)
-    : Tappable(nullptr, std::move(action)), tooltip_(std::move(tooltip)), icon_(new SpinningSyncIcon),
+    : Tappable(nullptr, std::move(action)),
+      tooltip_(std::move(tooltip)),
+      icon_(new SpinningSyncIcon),
       countdown_(this, kCooldown)
 {
     setFixedSize(32, 32);

@@ -18,13 +18,15 @@ class Refresher : public QObject {
 public:
     Refresher(QWidget* view, Action refresh);
 
-    template <class Sender, class Signal> Refresher& on(const Sender& sender, Signal signal)
+    template <class Sender, class Signal>
+    Refresher& on(const Sender& sender, Signal signal)
     {
         QObject::connect(&sender, signal, this, [this] { request(); });
         return *this;
     }
     /// Follows the `changed` signal of each sender.
-    template <class... Senders> Refresher& onChanged(const Senders&... senders)
+    template <class... Senders>
+    Refresher& onChanged(const Senders&... senders)
     {
         (on(senders, &Senders::changed), ...);
         return *this;

@@ -5,6 +5,7 @@
 #include "app/ui/kit/paint.h"
 
 #include <QApplication>
+#include <QInputDevice>
 #include <QScrollEvent>
 #include <QScroller>
 #include <QWheelEvent>
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int kBarWidth = 10;
 constexpr double kLine = 100.0 / 3;  // Three lines, the usual wheel step, are 100 pixels.
+
+bool hasTouchScreen()
+{
+    return std::ranges::any_of(QInputDevice::devices(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+}
 
 /// The thumb alone is a widget, so that clicks beside it reach the content.
 class Thumb : public QWidget {
@@ -64,7 +72,8 @@ ScrollArea::ScrollArea(QWidget* content) : content_(content), bar_(new Thumb(thi
     bar_->raise();
     glide_.onFrame = [this] { setOffset(glide_.value()); };
     wheel_.onFrame = [this] { advanceWheel(); };
-    QScroller::grabGesture(this, QScroller::TouchGesture);
+    if (hasTouchScreen())
+        QScroller::grabGesture(this, QScroller::TouchGesture);
 }
 
 double ScrollArea::maxOffset() const

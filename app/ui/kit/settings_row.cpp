@@ -4,13 +4,13 @@
 #include "app/ui/kit/dialogs.h"
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/paint.h"
+#include "app/ui/kit/tooltip.h"
 #include "app/ui/kit/two_pane_row.h"
 
 #include <utility>
 
 namespace kivo::ui {
 namespace {
-
 
 constexpr int kCardInset = 4;
 
@@ -69,10 +69,12 @@ void RowIcon::paintEvent(QPaintEvent*)
 }
 
 SettingsRow::SettingsRow(Options options)
-    : options_(std::move(options)), icon_(new RowIcon(options_.icon)),
+    : options_(std::move(options)),
+      icon_(new RowIcon(options_.icon)),
       title_(label({}, titleStyle(options_))->lines(options_.titleTwoLines ? 2 : 1)),
       subtitle_(label(options_.subtitle, type::kCaption)->lines(options_.wideTrailing ? 0 : 2)),
-      note_(label({}, type::kCaption)), titleText_(this, [this](const QString& title) { titleChanged(title); })
+      note_(label({}, type::kCaption)),
+      titleText_(this, [this](const QString& title) { titleChanged(title); })
 {
     QWidget* body = nullptr;
     if (options_.wideTrailing && options_.trailing)
@@ -114,9 +116,9 @@ QWidget* SettingsRow::makeTexts()
 void SettingsRow::titleChanged(const QString& title)
 {
     title_->setText(title);
-    setAccessibleName(title);
-    if (options_.trailing && options_.trailing->inherits("QAbstractButton"))
-        options_.trailing->setAccessibleDescription(title);
+    describe(this, title);
+    if (options_.trailing)
+        describe(options_.trailing, title);
     if (hint_)
         hint_->setObjectName("hint " + title);
     if (panes_)

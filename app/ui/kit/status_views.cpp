@@ -54,7 +54,8 @@ void drawPulseRing(Painter& painter, const QRectF& rect, double phase)
     outside.addRect(rect.adjusted(-kPulseRoom, -kPulseRoom, kPulseRoom, kPulseRoom));
     painter.save();
     painter.setClipPath(outside, Qt::IntersectClip);
-    painter.drawGlow(rect, radius::kTile, {alpha(color::kAccent, 0.75 * strength), 14 * strength + 6, 2 * strength + 1});
+    painter.drawGlow(rect, radius::kTile,
+                     {alpha(color::kAccent, 0.75 * strength), 14 * strength + 6, 2 * strength + 1});
     painter.restore();
     painter.strokeRounded(rect, radius::kTile, alpha(color::kAccent, 0.9 * strength), 1.5);
 }

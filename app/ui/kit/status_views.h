@@ -46,7 +46,8 @@ private:
     bool swinging_ = false;
 };
 
-/// Pulses twice around `target`, which must have a parent; then it runs `onDone` and goes. It also goes with its target.
+/// Pulses twice around `target`, which must have a parent; then it runs `onDone` and goes. It also goes with its
+/// target.
 class PulseRing : public QWidget {
 public:
     explicit PulseRing(QWidget* target, Action onDone = {});

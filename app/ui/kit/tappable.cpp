@@ -9,7 +9,6 @@
 
 namespace kivo::ui {
 
-
 Tappable::Tappable(QWidget* content, Action action) : hover_(this, 120ms)
 {
     if (content)
@@ -51,8 +50,7 @@ Tappable* Tappable::on(const Surface& surface)
 void Tappable::paintEvent(QPaintEvent*)
 {
     Painter painter(this);
-    if (!isEnabled())
-        painter.setOpacity(0.45);
+    painter.setOpacity(opacityOf(this));
     const Surface surface = currentSurface();
     painter.drawSurface(rect(), surface);
     if (responds() && isEnabled())

@@ -20,7 +20,9 @@ public:
     Text() = default;
     Text(QString fixed) : fixed_(std::move(fixed)) {}
     Text(const char* fixed) : fixed_(QString::fromUtf8(fixed)) {}
-    template <std::invocable Make> Text(Make make) : make_(std::move(make)) {}
+    template <std::invocable Make>
+    Text(Make make) : make_(std::move(make))
+    {}
 
     QString operator()() const { return make_ ? make_() : fixed_; }
     bool isFixed() const { return !make_; }

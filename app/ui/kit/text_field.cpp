@@ -72,15 +72,21 @@ Task<> showEditMenu(QLineEdit* edit, QPoint position)
 }  // namespace
 
 TextField::TextField(Options options)
-    : Box(6), options_(std::move(options)), label_(label({}, type::kSmall.weighted(500))->lines(1)),
-      icon_(icon(Icon::none)), edit_(makeEdit()), frame_(row(8, {icon_, aligned(expanded(edit_), Align::fill)})),
-      below_(label()->lines(4)), hint_(this, [this](const QString& hint) { edit_->setPlaceholderText(hint); }),
+    : Box(6),
+      options_(std::move(options)),
+      label_(label({}, type::kSmall.weighted(500))->lines(1)),
+      icon_(icon(Icon::none)),
+      edit_(makeEdit()),
+      frame_(row(8, {icon_, aligned(expanded(edit_), Align::fill)})),
+      below_(label()->lines(4)),
+      name_(this, [this](const QString& name) { showName(name); }),
+      hint_(this, [this](const QString& hint) { edit_->setPlaceholderText(hint); }),
       error_(this, [this](const QString&) { restyle(); })
 {
     setChildren({label_, withHeight(frame_->pad(12, 0, 6, 0), 44), below_});
     setFocusProxy(edit_);
+    frame_->setFocusPolicy(Qt::ClickFocus);  // First, or it would become the proxy's policy too.
     frame_->setFocusProxy(edit_);
-    frame_->setFocusPolicy(Qt::ClickFocus);
     edit_->installEventFilter(this);
     if (options_.onEdited)
         QObject::connect(edit_, &QLineEdit::textEdited, this, options_.onEdited);
@@ -101,12 +107,6 @@ void TextField::setText(const QString& text)
 {
     if (text != edit_->text())
         edit_->setText(text);
-}
-
-void TextField::setLabel(Text label)
-{
-    label_->setText(std::move(label));
-    edit_->setAccessibleName(label_->text());
 }
 
 void TextField::setIcon(Icon icon)
@@ -188,6 +188,12 @@ bool TextField::eventFilter(QObject*, QEvent* event)
         break;
     }
     return false;
+}
+
+void TextField::showName(const QString& name)
+{
+    label_->setText(name);
+    edit_->setAccessibleName(name);
 }
 
 void TextField::restyle()

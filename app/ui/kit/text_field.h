@@ -33,7 +33,7 @@ public:
 
     QString text() const;
     void setText(const QString& text);
-    void setLabel(Text label);
+    void setLabel(Text label) { name_.set(std::move(label)); }
     void setHint(Text hint) { hint_.set(std::move(hint)); }
     void setIcon(Icon icon);
     /// Marks the field and replaces the helper line; empty for none.
@@ -53,6 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showName(const QString& name);
     void restyle();
     void takeFocus();
 
@@ -62,6 +63,7 @@ private:
     QLineEdit* edit_;
     Box* frame_;
     Label* below_;
+    BoundText name_;
     BoundText hint_;
     BoundText error_;
     bool focusedWhenDisabled_ = false;

@@ -43,7 +43,9 @@ double Curve::operator()(double progress) const
     if (progress <= 0 || progress >= 1)
         return std::clamp(progress, 0.0, 1.0);
 
-    const auto bezier = [](double a, double b, double t) { return 3 * t * (1 - t) * (a * (1 - t) + b * t) + t * t * t; };
+    const auto bezier = [](double a, double b, double t) {
+        return 3 * t * (1 - t) * (a * (1 - t) + b * t) + t * t * t;
+    };
     double low = 0;
     double high = 1;
     while (high - low > 1e-6) {

@@ -29,7 +29,8 @@ QPoint centeredBelow(const PopupGeometry& at)
     const int below = popupOffset(at, 0).y();
     const bool fitsBelow = below > at.anchor.bottom();
     return {keptInside(at.anchor.center().x() - at.popup.width() / 2, at.popup.width(), at.overlay.width()),
-            fitsBelow ? below : keptInside(at.anchor.top() - 6 - at.popup.height(), at.popup.height(), at.overlay.height())};
+            fitsBelow ? below
+                      : keptInside(at.anchor.top() - 6 - at.popup.height(), at.popup.height(), at.overlay.height())};
 }
 
 /// The one tooltip of the window, waiting or shown.
@@ -63,7 +64,8 @@ private:
             return;
         label_->setText(text);
         const QWidget* window = parentWidget();
-        const int outerWidth = std::min(preferredWidth(this), std::min(kMaxWidth, window->width() - 2 * kEdge) + 2 * kShadowRoom);
+        const int outerWidth =
+            std::min(preferredWidth(this), std::min(kMaxWidth, window->width() - 2 * kEdge) + 2 * kShadowRoom);
         resize(outerWidth, heightFor(this, outerWidth));
         const QRect anchor(window->mapFromGlobal(target_->mapToGlobal(area.topLeft())), area.size());
         move(placement({anchor, body().size(), window->size()}) - body().topLeft());
@@ -99,8 +101,9 @@ QPointer<Bubble> bubble;
 class Hint : public QObject {
 public:
     explicit Hint(QWidget* widget)
-        : QObject(widget), widget_(widget),
-          description_(this, [widget](const QString& text) { widget->setAccessibleDescription(text); })
+        : QObject(widget),
+          widget_(widget),
+          description_(this, [widget](const QString& text) { describe(widget, text); })
     {
         setObjectName(kName);
         widget->installEventFilter(this);
@@ -136,6 +139,13 @@ private:
 };
 
 }  // namespace
+
+void describe(QWidget* widget, const QString& description)
+{
+    if (widget->inherits("QAbstractButton") && widget->accessibleName() == widget->accessibleDescription())
+        widget->setAccessibleName(description);
+    widget->setAccessibleDescription(description);
+}
 
 QPoint placePopup(const PopupGeometry& at)
 {

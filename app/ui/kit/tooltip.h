@@ -24,6 +24,9 @@ QPoint placePopup(const PopupGeometry& geometry);
 /// At least 6 pixels below the anchor, with the left edges aligned.
 QPoint popupOffset(const PopupGeometry& geometry, int gap);
 
+/// Tells screen readers about `widget`; a button without a label of its own is also named so.
+void describe(QWidget* widget, const QString& description);
+
 /// Shows `text` when the pointer rests on `widget`; by default centred below it. An empty text removes the tooltip.
 /// The text is evaluated at each showing.
 void setTooltip(QWidget* widget, Text text, PopupPlacement placement = {});

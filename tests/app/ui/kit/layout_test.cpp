@@ -1,0 +1,84 @@
+#include "tests/app/ui/kit/kit_test.h"
+
+namespace kivo::ui {
+namespace {
+
+using Layout = KitTest;
+
+TEST_F(Layout, HiddenAndEmptyChildrenTakeNeitherSpaceNorSpacing)
+{
+    Label* error = label();
+    QWidget* optional = block(10, 30);
+    setShown(optional, false);
+    Box* box = column(8, {block(10, 10), error, optional, new Reveal(block(10, 50)), nullptr, block(10, 10)});
+    ui.show(column(0, {box}));
+    EXPECT_EQ(box->height(), 28);
+
+    error->setText("x");
+    setShown(optional, true);
+    EXPECT_EQ(heightFor(box->parentWidget(), 100), 28 + 8 + type::kBody.linePixels() + 8 + 30);
+}
+
+TEST_F(Layout, ALongTextNeverPushesItsNeighboursOutOfTheWindow)
+{
+    const QString endless(400, u'W');
+    Label* cut = label(endless)->lines(1);
+    Label* wrapped = label(endless);
+    QWidget* trailing = block(50, 10);
+    ui.show(scrolling(column(0, {row(8, {cut, trailing}), wrapped})));
+
+    EXPECT_EQ(trailing->geometry().right() + 1, UiDriver::kNarrow.width());
+    EXPECT_EQ(cut->height(), type::kBody.linePixels());
+    EXPECT_GT(wrapped->height(), 10 * cut->height());
+}
+
+TEST_F(Layout, WrapStartsANewRunWhenTheNextChildDoesNotFit)
+{
+    QWidget* last = block(60, 20);
+    ui.show(column(0, {withWidth(wrap(8, {block(60, 20), block(60, 30), last})->justify(Align::end), 195)}));
+    EXPECT_EQ(last->pos(), QPoint(135, 38));
+}
+
+TEST_F(Layout, TwoPaneRowStacksWhenTheLeadWouldBeTooNarrow)
+{
+    const struct {
+        int width, minLead;
+        QPoint trailingAt;
+    } cases[] = {{300, 100, {250, 10}}, {186, 100, {136, 10}}, {180, 100, {0, 46}}, {300, 260, {0, 46}}};
+    for (const auto& [width, minLead, trailingAt] : cases) {
+        QWidget* trailing = block(50, 20);
+        ui.show(column(0, {withWidth(new TwoPaneRow(withHeight(new QWidget, 40), trailing, minLead), width)}));
+        EXPECT_EQ(trailing->pos(), trailingAt) << width << " " << minLead;
+    }
+}
+
+TEST_F(Layout, RevealGrowsInsideAScrollAreaAndHidesItsContentWhenShut)
+{
+    auto* reveal = new Reveal(named(block(10, 1000), "details"));
+    const ScrollArea* area = ui.show(scrolling(column(0, {reveal})));
+    EXPECT_FALSE(ui.has("details"));
+
+    reveal->setOpen(true);
+    ui.advance(50ms);
+    EXPECT_GT(reveal->height(), 0);
+    EXPECT_LT(reveal->height(), 1000);
+    ui.advance(300ms);
+    EXPECT_EQ(area->maxOffset(), 1000 - area->height());
+
+    reveal->setOpen(false);
+    ui.advance(300ms);
+    EXPECT_FALSE(ui.has("details"));
+}
+
+TEST(PopupPlacement, StaysInsideTheWindow)
+{
+    const QSize popup(40, 20);
+    const QSize window(400, 300);
+    EXPECT_EQ(placePopup({{200, 100, 30, 30}, popup, window}), QPoint(152, 105));
+    EXPECT_EQ(placePopup({{45, 100, 30, 30}, popup, window}), QPoint(45, 136));
+    EXPECT_EQ(popupOffset({{390, 280, 10, 10}, popup, window}, 16), QPoint(356, 276));
+    EXPECT_EQ(popupOffset({{0, 0, 10, 10}, {500, 500}, window}, 0), QPoint(4, 4));
+}
+
+}  // namespace
+}  // namespace kivo::ui

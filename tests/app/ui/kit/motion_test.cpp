@@ -1,0 +1,140 @@
+#include "tests/app/ui/kit/kit_test.h"
+
+namespace kivo::ui {
+namespace {
+
+using Moving = KitTest;
+
+TEST_F(Moving, AnEndlessAnimationRunsOnlyWhileItCanBeSeen)
+{
+    QWidget* owner = ui.show(new QWidget);
+    Animation animation(owner, 1s);
+    animation.onFrame = counting();
+    animation.repeat();
+    const std::function<void(bool)> obstacles[] = {[&](bool on) { owner->setVisible(!on); },
+                                                   [](bool on) { display().setWindowVisible(!on); },
+                                                   [](bool on) { display().setReducedMotion(on); }};
+    for (const auto& obstacle : obstacles) {
+        taps = 0;
+        obstacle(true);
+        ui.advance(1s);
+        EXPECT_EQ(taps, 0);
+        obstacle(false);
+        ui.advance(160ms);
+        EXPECT_EQ(taps, 10);
+    }
+}
+
+TEST_F(Moving, ATweenEasesOrJumpsWithReducedMotion)
+{
+    Tween tween(ui.show(new QWidget), 160ms, curve::kEaseOutCubic);
+    tween.animateTo(100);
+    ui.advance(80ms);
+    EXPECT_NEAR(tween.value(), 87.5, 0.1);
+    display().setReducedMotion(true);
+    tween.animateTo(-5);
+    EXPECT_EQ(tween.value(), -5);
+}
+
+TEST_F(Moving, AnAnimationFinishesItsCycleOnce)
+{
+    Animation turn(ui.show(new QWidget), 1s);
+    turn.onDone = counting();
+    turn.repeat();
+    ui.advance(2500ms);
+    turn.finishCycle();
+    ui.advance(400ms);
+    EXPECT_TRUE(turn.running());
+    ui.advance(5s);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(turn.value(), 1);
+}
+
+TEST_F(Moving, APulseEndsAfterTwoCyclesAndSilentlyWhenItsTargetGoes)
+{
+    const Box* page = ui.show(column(0, {named(block(50, 50), "kept"), named(block(50, 50), "removed")}));
+    new PulseRing(ui.find("kept"), counting());
+    new PulseRing(ui.find("removed"), counting());
+    ui.advance(2100ms);
+    delete ui.find("removed");
+    EXPECT_EQ(taps, 0);
+    ui.advance(200ms);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(page->findChildren<QWidget*>().size(), 1);
+}
+
+TEST_F(Moving, EffectsRemoveThemselves)
+{
+    Label* text = ui.show(label("12 ms"));
+    ShimmerHighlight::playOn(text);
+    new ImageSnapshot(text, {}, snapshot(text).copy(0, 0, 100, 40), counting());
+    ui.advance(4700ms);
+    EXPECT_NE(text->graphicsEffect(), nullptr);
+    ui.advance(200ms);
+    EXPECT_EQ(text->graphicsEffect(), nullptr);
+    EXPECT_EQ(taps, 1);
+
+    crossFade(text);
+    ui.advance(300ms);
+    EXPECT_EQ(text->parentWidget()->findChildren<QWidget*>(), QWidgetList{text});
+    EXPECT_EQ(text->graphicsEffect(), nullptr);
+}
+
+TEST_F(Moving, ADissolveSweepsFromRightToLeft)
+{
+    DissolveEffect effect(QPixmap(100, 40));
+    EXPECT_EQ(effect.cellsAt(0).size(), 34u * 14);
+    EXPECT_EQ(effect.cellsAt(0).back().width, 1);
+    EXPECT_EQ(effect.cellsAt(0.5).front().x, 1.5);
+    EXPECT_LT(effect.cellsAt(0.5).back().sourceLeft, 99);
+    EXPECT_TRUE(effect.cellsAt(1).empty());
+}
+
+TEST_F(Moving, WheelStepsAddUpAndArriveSmoothlyUnlessMotionIsReduced)
+{
+    const ScrollArea* area = ui.show(scrolling(block(100, 5000)));
+    ui.wheel({50, 50}, 1);
+    ui.advance(16ms);
+    EXPECT_NEAR(area->offset(), 19.2, 0.1);
+    ui.wheel({50, 50}, 1);
+    ui.advance(1s);
+    EXPECT_NEAR(area->offset(), 200, 1e-6);
+
+    display().setReducedMotion(true);
+    ui.wheel({50, 50}, -1);
+    EXPECT_NEAR(area->offset(), 100, 1e-6);
+}
+
+TEST_F(Moving, RefreshesCoalesceAndWaitForTheScreen)
+{
+    QObject model;
+    const auto change = [&] { model.setObjectName(model.objectName() + "x"); };
+    Label* banner = label("banner");
+    keepFresh(banner, [&] {
+        ++taps;
+        setShown(banner, model.objectName().size() > 2);
+    }).on(model, &QObject::objectNameChanged);
+    QWidget* page = ui.show(column(0, {banner}));
+
+    change();
+    change();
+    EXPECT_FALSE(ui.shows("banner"));
+    EXPECT_EQ(taps, 2);
+
+    page->hide();
+    change();
+    ui.settle();
+    EXPECT_EQ(taps, 2);
+    page->show();
+    EXPECT_TRUE(ui.shows("banner"));
+
+    display().setWindowVisible(false);
+    change();
+    ui.settle();
+    EXPECT_EQ(taps, 3);
+    display().setWindowVisible(true);
+    EXPECT_EQ(taps, 4);
+}
+
+}  // namespace
+}  // namespace kivo::ui
