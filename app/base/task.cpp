@@ -30,6 +30,17 @@ Task<> delay(Duration duration)
     return passed.wait();
 }
 
+Task<> whenAll(std::vector<Task<>> tasks)
+{
+    std::optional<Failure> first;
+    for (auto& task : tasks) {
+        const auto failure = co_await failureOf(std::move(task));
+        first = first ? first : failure;
+    }
+    if (first)
+        first->rethrow();
+}
+
 TimeoutError timeoutAfter(Duration limit)
 {
     return TimeoutError(QString("timed out after %1 s").arg(std::chrono::duration<double>(limit).count()));

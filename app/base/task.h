@@ -131,17 +131,20 @@ Task<> delay(Duration duration);
 /// The error with which a wait ends after `limit`.
 TimeoutError timeoutAfter(Duration limit);
 
-/// The task's outcome, or `TimeoutError` after the limit. The limit abandons the wait, not the work, so the work
-/// must own its state.
+/// The task's outcome, or after the limit a `TimeoutError`: the given one, or a plain one. The limit abandons the wait,
+/// not the work, so the work must own its state.
 template <typename T>
-Task<T> withTimeLimit(Task<T> task, Duration limit)
+Task<T> withTimeLimit(Task<T> task, Duration limit, std::optional<TimeoutError> error = {})
 {
     const Promise<T> outcome;
     Timer timer;
-    timer.startOnce(limit, [outcome, limit] { outcome.reject(timeoutAfter(limit)); });
+    timer.startOnce(limit, [&] { outcome.reject(error.value_or(timeoutAfter(limit))); });
     outcome.follow(std::move(task));
     co_return co_await outcome.wait();
 }
+
+/// Waits until every task has ended, then passes on the first one's failure, if any.
+Task<> whenAll(std::vector<Task<>> tasks);
 
 /// The task's value, or none when it fails. An optional value is not wrapped again.
 template <typename T, typename Result = decltype(std::optional(std::declval<T>()))>

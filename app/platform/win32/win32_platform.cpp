@@ -1,0 +1,138 @@
+#include "app/platform/win32/win32_platform.h"
+
+#include "app/platform/qt/qt_network.h"
+#include "app/platform/qt/qt_processes.h"
+#include "app/platform/win32/win32_registry.h"
+#include "app/platform/win32/win32_text.h"
+#include "common/win32_handle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QOperatingSystemVersion>
+#include <QSysInfo>
+
+#include <wincrypt.h>
+#include <wininet.h>
+
+#include <array>
+
+namespace kivo {
+namespace {
+
+using win32::wide;
+
+class Win32System final : public System {
+public:
+    std::optional<QString> environmentVariable(const QString& name) const override
+    {
+        const QByteArray key = name.toLatin1();
+        if (!qEnvironmentVariableIsSet(key.constData()))
+            return std::nullopt;
+        return qEnvironmentVariable(key.constData());
+    }
+
+    QString programPath() const override { return QCoreApplication::applicationFilePath(); }
+
+    std::optional<OsVersion> osVersion() const override
+    {
+        const auto version = QOperatingSystemVersion::current();
+        if (version.microVersion() <= 0)
+            return std::nullopt;
+        return OsVersion{version.majorVersion(), version.minorVersion(), version.microVersion()};
+    }
+
+    QString hostName() const override { return QSysInfo::machineHostName(); }
+
+    QString localeName() const override { return QLocale::system().uiLanguages().value(0); }
+
+    bool isElevated() const override
+    {
+        alignas(SID) std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
+        DWORD size = administrators.size();
+        BOOL member = FALSE;
+        return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size) &&
+               CheckTokenMembership(nullptr, administrators.data(), &member) && member;
+    }
+
+    std::optional<bool> readBatterySaver() const override
+    {
+        SYSTEM_POWER_STATUS status{};
+        if (!GetSystemPowerStatus(&status))
+            return std::nullopt;
+        // SystemStatusFlag, which older headers know only as a reserved byte.
+        return reinterpret_cast<const BYTE*>(&status)[3] == 1;
+    }
+
+    QString decodeConsoleText(const QByteArray& bytes) const override
+    {
+        QString text(bytes.size(), Qt::Uninitialized);
+        const int length = MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(), int(bytes.size()),
+                                               reinterpret_cast<wchar_t*>(text.data()), int(text.size()));
+        return length > 0 ? text.first(length) : QString::fromLatin1(bytes);
+    }
+
+    QByteArray dpapiTransform(const QByteArray& bytes, Dpapi direction) const override
+    {
+        DATA_BLOB input{DWORD(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.constData()))};
+        DATA_BLOB output{};
+        const BOOL done =
+            direction == Dpapi::protect
+                ? CryptProtectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)
+                : CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output);
+        if (!done)
+            throw Error("DPAPI failed");
+        const win32::LocalMemory<BYTE*> result(output.pbData);
+        return {reinterpret_cast<const char*>(result.get()), qsizetype(output.cbData)};
+    }
+
+    void announceProxyChange() override
+    {
+        InternetSetOptionW(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0);
+        InternetSetOptionW(nullptr, INTERNET_OPTION_REFRESH, nullptr, 0);
+    }
+};
+
+class Win32Disk final : public Disk {
+public:
+    void writeDurably(const QString& path, const QByteArray& bytes) override
+    {
+        makeFolder(QFileInfo(path).path());
+        const QString name = QDir::toNativeSeparators(path);
+        const win32::Handle file(
+            CreateFileW(wide(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !WriteFile(file.get(), bytes.constData(), DWORD(bytes.size()), &written, nullptr) ||
+            written != bytes.size() || !FlushFileBuffers(file.get()))
+            throw lastError(name);
+    }
+
+    void replace(const QString& source, const QString& target) override
+    {
+        const QString from = QDir::toNativeSeparators(source);
+        const QString to = QDir::toNativeSeparators(target);
+        if (!MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw lastError(to);
+    }
+
+private:
+    static FileError lastError(const QString& path)
+    {
+        const DWORD code = GetLastError();
+        return FileError(path + ": " + win32::errorMessage(code));
+    }
+};
+
+}  // namespace
+
+Platform win32Platform()
+{
+    static Win32System system;
+    static Win32Registry registry;
+    static QtProcesses processes;
+    static QtNetwork network;
+    static Win32Disk disk;
+    return {system, registry, processes, network, disk};
+}
+
+}  // namespace kivo
