@@ -1,0 +1,17 @@
+#pragma once
+
+// JSON from a subscription ends up in a document that the core may run as SYSTEM. Screening silently removes whatever
+// could make the core read, write or run anything, and is at least as strict as the service, which refuses a whole
+// document for one such member. It never fails.
+
+#include "app/base/json.h"
+
+namespace kivo {
+
+/// The sections that a template may bring, screened.
+Json screenTemplateDocument(const Json& document);
+
+/// One screened value, such as the JSON of a link parameter.
+Json screenJsonFragment(const Json& value);
+
+}  // namespace kivo

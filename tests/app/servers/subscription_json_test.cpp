@@ -1,0 +1,111 @@
+#include "app/servers/subscription_json.h"
+#include "app/servers/template_cache.h"
+#include "tests/fakes/corecfg/panel.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+Json named(const char* name, Json::array_t outbounds, Json rest = Json::object())
+{
+    rest["remarks"] = name;
+    return panelConfig(std::move(outbounds), std::move(rest));
+}
+
+SubscriptionResult merged(const Json& configs)
+{
+    const QString links = "vless://1@a.test:443#First\nvless://2@a.test:443#Second\nvless://3@b.test:443#Third";
+    return mergeSubscriptionJson({.servers = parseSubscriptionBody(links)}, json::textForm(configs));
+}
+
+TEST(SubscriptionJson, ConfigsFindTheirServersByNameFirst)
+{
+    const TemplateSet set =
+        merged(Json::array({
+                   named("Renamed", {outboundTo("a.test", "x", {{"mark", "renamed"}})}),
+                   named("First", {outboundTo("a.test", "proxy", {{"mark", "first"}})}),
+                   named("Surplus", {outboundTo("a.test", "proxy")}),
+                   named("Empty", {}),
+                   Json{{"outbounds", 5}},
+                   named("Taken", {R"({"tag": "proxy", "protocol": "freedom"})"_ordered, outboundTo("b.test", "b")}),
+               }))
+            .templates;
+
+    ASSERT_EQ(set.templates.keys(), (QStringList{"a.test:443", "a.test:443#1"}));
+    EXPECT_EQ(column(set.templates["a.test:443"]->at("outbounds"), "mark"), "first");
+    EXPECT_EQ(column(set.templates["a.test:443#1"]->at("outbounds")), "proxy");
+    EXPECT_EQ(set.reasons, (QStringList{"Empty: no server outbound", "null: unreadable config (ConfigTypeError)",
+                                        "Surplus: no such server among the links",
+                                        R"(Taken: server outbound "b" cannot become "proxy")"}));
+}
+
+TEST(SubscriptionJson, SeveralServersMakeAGroupAndOneWithAFallbackMakesASpare)
+{
+    const Json group =
+        named("Auto",
+              {outboundTo("a.test", "a", dialingThrough("hop")), outboundTo("hop.test", "hop"),
+               outboundTo("c.test", "c-fallback"), outboundTo("b.test", "b"), outboundTo("a.test", "again")},
+              R"({"routing": {"balancers": [{"tag": "p", "selector": ["a"], "fallbackTag": "c-fallback"}],
+                        "rules": [{"port": 9, "balancerTag": "p"}]}})"_ordered);
+    const Json single =
+        named("Third",
+              {outboundTo("b.test", "proxy"), outboundTo("a.test", "spare"),
+               R"({"tag": "out", "protocol": "freedom"})"_ordered},
+              R"({"routing": {"balancers": [{"tag": "p", "selector": ["", "pro"], "fallbackTag": "spare"}],
+                        "rules": [{"port": 1, "outboundTag": "out"}, {"port": 2, "outboundTag": "none"},
+                                  {"port": 3, "balancerTag": "p"}]}})"_ordered);
+    const SubscriptionResult result = merged(Json::array({group, group, single}));
+
+    ASSERT_EQ(result.templates.autoGroups.size(), 1);
+    EXPECT_EQ(result.templates.autoGroups[0].members, (QStringList{"a.test:443", "b.test:443"}));
+    EXPECT_EQ(result.templates.autoGroups[0].fallback, "c.test:443");
+    EXPECT_EQ(result.templates.reasons.first(), "Auto: second auto choice with this name");
+    EXPECT_EQ(result.spareMap, (SpareMap{{"b.test:443", "a.test:443"}}));
+    EXPECT_EQ(column(result.rules, "port") + ' ' + column(result.rules, "outboundTag"), "1 3 direct proxy");
+    EXPECT_EQ(column(merged(group).rules, "port"), "9");
+}
+
+TEST(SubscriptionJson, AnAnswerWithoutConfigsIsNotPresent)
+{
+    for (const char* text : {"<html>", "[]", "[1, []]", "null"})
+        EXPECT_FALSE(merged(text).jsonPresent) << text;
+    EXPECT_TRUE(merged("{}").jsonPresent);
+}
+
+TEST(TemplateCache, StoresWhatTemplatesShareOnce)
+{
+    const Json rest = R"({"dns": {"servers": ["1.1.1.1"]}})"_ordered;
+    const TemplateSet set{
+        .templates = {{"a", panelTemplate({outboundTo("a.test", "proxy")}, rest)}, {"b", panelTemplate({}, rest)}},
+        .autoGroups = {{"Auto", {"a", "b"}, "c", panelTemplate({})}, {"Bare"}},
+    };
+    const QString text = encodeTemplateCache(set);
+    EXPECT_EQ(text.count("1.1.1.1"), 1);
+    EXPECT_TRUE(
+        text.endsWith(R"("autos":[{"n":"Auto","k":["a","b"],"f":"c","p":{"s":1,"o":[]}},{"n":"Bare","k":[]}]})"));
+
+    const TemplateSet read = decodeTemplateCache(text);
+    EXPECT_EQ(*read.templates["a"], *set.templates["a"]);
+    EXPECT_EQ(encodeTemplateCache(read), text);
+}
+
+TEST(TemplateCache, ReadsTheOlderGroupAndSurvivesDamage)
+{
+    Json cache =
+        R"({"v": 1, "shared": [{}], "servers": {"good": {"s": 0, "o": []}, "bad": {"s": 1, "o": []}}})"_ordered;
+    cache["auto"] = {{"s", 0}, {"o", Json::array({outboundTo("a.test", "a")})}};
+    const TemplateSet set = decodeTemplateCache(json::textForm(cache));
+    EXPECT_EQ(set.templates.keys(), QStringList{"good"});
+    EXPECT_EQ(set.autoGroups.value(0).members, QStringList{"a.test:443"});
+
+    for (const char* damage :
+         {R"({"v": 2})", R"({"shared": {}})", R"({"autos": 1})", R"({"autos": [{"n": "", "k": 1}]})"}) {
+        Json damaged = cache;
+        damaged.merge_patch(Json::parse(damage));
+        EXPECT_TRUE(decodeTemplateCache(json::textForm(damaged)).isEmpty()) << damage;
+    }
+}
+
+}  // namespace
+}  // namespace kivo
