@@ -44,12 +44,24 @@ class Network:
         ip(
             f"link set {CARD} up",
             f"route replace default via {GATEWAY} metric 25",
+            f"neighbour replace {GATEWAY} lladdr 02:00:00:00:00:01 dev {CARD}",  # What is sent to it is lost.
             *(f"route replace local {network} dev lo src {CARD_ADDRESS}" for network in INTERNET),
         )
 
     def unplug(self):
         """Takes the card down, and the internet with it."""
         ip(f"link set {CARD} down", *(f"route delete local {network} dev lo" for network in INTERNET))
+
+    def silence(self, address):
+        """From now on, packets to an address of the internet are lost without an answer."""
+        ip(f"route replace {address} via {GATEWAY} table local")
+
+    def heal(self, address="0.0.0.0/0"):
+        """Ends the silence of an address, or of all."""
+        ip(f"route flush root {address} via {GATEWAY} table local")
+
+    def look_up(self, name):
+        return self._names.get(name)
 
     def address_of(self, name):
         """The address of a host; a name that has none yet is given one."""

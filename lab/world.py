@@ -10,6 +10,7 @@ from .authority import Authority
 from .background import Background
 from .filters import FilteringPlatform
 from .firewall import Firewall
+from .geo_files import write_geo_files
 from .hosts import host_classes
 from .network import Network
 from .paths import SCRATCH, TOOLS
@@ -17,6 +18,7 @@ from .profile import SUBSCRIPTION_URL, TRACE_URL
 from .programs import stand_ins
 from .relay import Relay
 from .screen import Screen
+from .servers import start_servers
 from .service import Service
 from .web import Web
 from .wine import Wine
@@ -34,6 +36,7 @@ class Lab:
         self.background = Background()
         self.network = Network()
         self.authority = Authority()
+        self.servers = start_servers(self.network, self.authority)
         self.screen = Screen(virtual_screen)
         self.wine = Wine()
         self.relay = Relay(self.background, self.wine, stand_ins())
@@ -47,6 +50,7 @@ class Lab:
             self.web.add(host)
 
         self._install_stand_ins()
+        write_geo_files(self.app.program_dir / "core")
         self.wine.boot()
         if self.service.program.exists():
             self.service.install()
@@ -60,7 +64,8 @@ class Lab:
         )
 
     def reset(self):
-        """Forgets the faults, the state and the records of the hosts and stand-ins."""
+        """Forgets the faults, the state and the records of the servers, hosts and stand-ins."""
+        self.network.heal()
         self.relay.reset()
         self.filters.reset()
         self.firewall.reset()

@@ -1,6 +1,9 @@
 #include "service/kill_switch_policy.h"
 
+#include "common/tunnel_address.h"
+
 #include <initializer_list>
+#include <tuple>
 
 namespace kivo::service {
 namespace {
@@ -29,8 +32,6 @@ constexpr UINT32 Ipv4(UINT32 a, UINT32 b, UINT32 c, UINT32 d)
 {
     return a << 24 | b << 16 | c << 8 | d;
 }
-
-constexpr UINT32 kTunnelAddress = Ipv4(172, 19, 77, 1);
 
 constexpr FWP_V4_ADDR_AND_MASK kIpv4Lan[] = {
     {Ipv4(10, 0, 0, 0), Ipv4(255, 0, 0, 0)},
@@ -136,7 +137,7 @@ std::vector<Filter> WithBaseFilters(const GUID& v4, const GUID& v6, TrustedProgr
             filters.push_back({layer, FWP_ACTION_PERMIT, 12, Program(program)});
     }
     const std::initializer_list<Filter> nearby = {
-        {v4, FWP_ACTION_PERMIT, 10, LocalAddress(kTunnelAddress)},
+        {v4, FWP_ACTION_PERMIT, 10, LocalAddress(std::apply(Ipv4, kTunnelAddress))},
         {v4, FWP_ACTION_PERMIT, 10, Ipv4Lan()},
         {v6, FWP_ACTION_PERMIT, 10, Ipv6Lan()},
         {v4, FWP_ACTION_PERMIT, 10, Dhcp(68, 67)},

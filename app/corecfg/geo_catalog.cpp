@@ -2,6 +2,7 @@
 
 #include "app/corecfg/geo_format.h"
 #include "app/model/user_rule.h"
+#include "app/platform/files.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ QSet<QString> cachedCategoryNames(const QString& path)
     const std::scoped_lock lock(mutex);
     auto& [signature, names] = cache[path];
     if (const FileSignature current = signatureOf(path); current != signature) {
-        const auto bytes = geo_format::readWholeFile(path);
+        const auto bytes = readGeoFile(path);
         names = readGeoCategoryNames(bytes.value_or(""));
         // A file that was locked a moment ago, by a virus scanner say, is tried again next time.
         signature = bytes ? current : FileSignature{};
@@ -67,6 +68,13 @@ Task<GeoCatalog> geoCatalogFor(QString folder)
                           .siteCategories = cachedCategoryNames(folder + '/' + kGeoSiteFile),
                           .addressCategories = cachedCategoryNames(folder + '/' + kGeoIpFile)};
     });
+}
+
+std::optional<QByteArray> readGeoFile(const QString& path)
+try {
+    return readFile(path);
+} catch (const FileError&) {
+    return std::nullopt;
 }
 
 QSet<QString> readGeoCategoryNames(const QByteArray& bytes)

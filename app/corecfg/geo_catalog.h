@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 inline constexpr char kGeoSiteFile[] = "geosite.dat";
@@ -26,6 +28,9 @@ struct GeoCatalog {
 
 /// The catalogue of a core folder. The files are read on a worker thread, and again only when they have changed.
 Task<GeoCatalog> geoCatalogFor(QString folder);
+
+/// Blocks. None when the file cannot be read.
+std::optional<QByteArray> readGeoFile(const QString& path);
 
 /// The category names in one file's bytes; none at all when they are damaged.
 QSet<QString> readGeoCategoryNames(const QByteArray& bytes);

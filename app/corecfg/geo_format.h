@@ -2,7 +2,6 @@
 
 // The fields of the geo data files' Protocol Buffers messages that we read. Damaged data throws `protozero::exception`.
 
-#include <QFile>
 #include <QString>
 
 #include <protozero/pbf_reader.hpp>
@@ -32,12 +31,6 @@ inline constexpr uint32_t kAttributeKey = bytesField(1);
 
 inline constexpr uint32_t kRangeAddress = bytesField(1);
 inline constexpr uint32_t kRangePrefix = numberField(2);
-
-inline std::optional<QByteArray> readWholeFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QFile::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
-}
 
 inline QString takeText(protozero::pbf_reader& message)
 {

@@ -117,8 +117,7 @@ GeoDataReader::GeoDataReader(QByteArray siteData, QByteArray addressData)
 
 GeoDataReader GeoDataReader::open(const QString& folder)
 {
-    return {readWholeFile(folder + '/' + kGeoSiteFile).value_or(""),
-            readWholeFile(folder + '/' + kGeoIpFile).value_or("")};
+    return {readGeoFile(folder + '/' + kGeoSiteFile).value_or(""), readGeoFile(folder + '/' + kGeoIpFile).value_or("")};
 }
 
 const std::vector<GeoDomainEntry>* GeoDataReader::geositeEntries(const QString& name)

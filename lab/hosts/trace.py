@@ -8,8 +8,8 @@ from ..web import Host
 
 class Trace(Host):
     urls = [f"https://{host}/cdn-cgi/trace" for host in (OPERATOR["traceHost"], *OPERATOR["traceAddresses"])]
-    countries = {}  # By the caller's address. Any other caller is at home.
 
     async def handle(self, request):
-        country = self.countries.get(request.remote, "RU")
+        exits = {server.exit_address: server.country for server in self.lab.servers.values()}
+        country = exits.get(request.remote, "RU")  # Any other caller is at home.
         return web.Response(text=f"h={request.host}\nip={request.remote}\nloc={country}\n")

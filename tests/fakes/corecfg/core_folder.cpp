@@ -1,8 +1,7 @@
 #include "tests/fakes/corecfg/core_folder.h"
 
 #include "app/base/ip_address.h"
-
-#include <QFile>
+#include "app/platform/files.h"
 
 #include <protozero/pbf_writer.hpp>
 
@@ -60,9 +59,7 @@ CoreFolder::CoreFolder()
 
 void CoreFolder::write(const QString& name, const QByteArray& bytes) const
 {
-    QFile file(folder_.filePath(name));
-    if (!file.open(QFile::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write a file of the core folder");
+    writeFile(folder_.filePath(name), bytes);
 }
 
 }  // namespace kivo

@@ -1,0 +1,97 @@
+"""`xray run -c FILE` and `xray run -c stdin:`, played by v2ray on the same document less what v2ray does not know.
+
+With KIVO_LAB_XRAY naming a Linux build of Xray, that runs instead. Neither gets the TUN inbound: in the lab only what
+is sent to one of the core's HTTP inbounds goes through the tunnel.
+"""
+
+import asyncio
+import contextlib
+import json
+import os
+import re
+
+from aiohttp import web
+
+_API = "lab-api"
+_API_ADDRESS = "127.0.0.2"  # Here the number of the metrics port is sure to be free a second time.
+_COUNTER = re.compile(r'name: "outbound>>>(.*)>>>traffic>>>(\w+)"(?:\s+value: (\d+))?')
+
+
+def _is_known(outbound):
+    stream = outbound.get("streamSettings", {})
+    return (
+        outbound.get("protocol") != "hysteria"
+        and stream.get("network", "tcp") in ("tcp", "ws")
+        and stream.get("security", "none") in ("none", "tls")
+    )
+
+
+def _adapt_to_v2ray(document):
+    # A server that v2ray cannot talk to is one that carries nothing.
+    document["outbounds"] = [
+        outbound if _is_known(outbound) else {"tag": outbound.get("tag"), "protocol": "blackhole"}
+        for outbound in document.get("outbounds", [])
+    ]
+    routing = document.setdefault("routing", {})
+    routing["rules"] = [
+        {"source" if key == "sourceIP" else key: value for key, value in rule.items()}
+        for rule in routing.get("rules", [])
+        if "process" not in rule
+    ]
+
+
+def _add_counter_api(document, port):
+    document["api"] = {"tag": _API, "services": ["StatsService"]}
+    listener = {"tag": _API, "listen": _API_ADDRESS, "port": port}
+    document["inbounds"].append({**listener, "protocol": "dokodemo-door", "settings": {"address": _API_ADDRESS}})
+    document["routing"]["rules"].insert(0, {"type": "field", "inboundTag": [_API], "outboundTag": _API})
+
+
+async def _read_counters(port):
+    command = ["v2ctl", "api", f"--server={_API_ADDRESS}:{port}", "StatsService.QueryStats", 'pattern: "outbound"']
+    process = await asyncio.create_subprocess_exec(*command, stdout=asyncio.subprocess.PIPE, stderr=asyncio.subprocess.STDOUT)
+    output, _ = await process.communicate()
+    counters = {}
+    for tag, direction, value in _COUNTER.findall(output.decode()):
+        counters.setdefault(tag, {})[direction] = int(value or 0)
+    return counters
+
+
+@contextlib.asynccontextmanager
+async def _metrics_endpoint(document):
+    """Serves /debug/vars from v2ray's counters, where the document asks for it."""
+
+    async def variables(_):
+        return web.json_response({"stats": {"outbound": await _read_counters(port)}})
+
+    if "metrics" not in document:
+        yield
+        return
+    address, port = document.pop("metrics")["listen"].split(":")
+    _add_counter_api(document, int(port))
+    application = web.Application()
+    application.router.add_get("/debug/vars", variables)
+    runner = web.AppRunner(application, access_log=None)
+    await runner.setup()
+    try:
+        await web.TCPSite(runner, address, int(port)).start()
+        yield
+    finally:
+        await runner.cleanup()
+
+
+async def main(call):
+    source = call.arguments[call.arguments.index("-c") + 1]
+    text = await call.stdin.read() if source == "stdin:" else call.unix_path(source).read_bytes()
+    call.document = json.loads(text)  # For tests: what the app asked for.
+
+    document = json.loads(text)
+    document["inbounds"] = [inbound for inbound in document.get("inbounds", []) if inbound.get("protocol") != "tun"]
+    assets = str(call.unix_path(call.environment["XRAY_LOCATION_ASSET"]))
+    environment = {**os.environ, "XRAY_LOCATION_ASSET": assets, "V2RAY_LOCATION_ASSET": assets}
+
+    if xray := os.environ.get("KIVO_LAB_XRAY"):
+        return await call.run([xray, "run", "-c", "stdin:"], json.dumps(document).encode(), env=environment)
+    _adapt_to_v2ray(document)
+    async with _metrics_endpoint(document):
+        return await call.run(["v2ray", "-config", "stdin:"], json.dumps(document).encode(), env=environment)
