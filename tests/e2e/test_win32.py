@@ -3,9 +3,11 @@
 import os
 
 from lab.paths import TOOLS
+from lab.profile import OPERATOR
 
 
 def test_win32_code(lab):
+    lab.network.point("impostor.test", OPERATOR["traceAddresses"][0])  # Its certificate is for another name.
     libraries = lab.wine.windows_path(lab.app.program_dir / "data")
     environment = {**os.environ, "WINEPATH": libraries, "QT_PLUGIN_PATH": rf"{libraries}\plugins"}
     result = lab.wine.run(TOOLS / "win32_tests.exe", env=environment, timeout=300)

@@ -1,0 +1,91 @@
+// The HTTP client over the system's own TLS, against the lab's hosts.
+
+#include "app/base/system_clock.h"
+#include "app/net/http_client.h"
+#include "app/net/local_proxy.h"
+#include "app/platform/qt/qt_network.h"
+#include "common/operator_profile.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr auto kPatience = 30s;
+constexpr char kExitAddress[] = "203.0.113.250";
+
+Task<QString> traceThrough(HttpClient client, QString host)
+{
+    try {
+        const HttpRequest request{.url = Url::parse("https://" + host + "/cdn-cgi/trace").value()};
+        co_return (co_await client.fetch(request, HttpLimits::each(kPatience))).text();
+    } catch (const Error& error) {
+        co_return "failed: " + error.text();
+    }
+}
+
+class HttpsTest : public testing::Test {
+protected:
+    std::string trace(const char* host, const HttpRoute& route)
+    {
+        auto answer = traceThrough(HttpClient(network, kPatience, route), host);
+        while (!answer.isReady())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::string text;
+        spawn([](Task<QString> ended, std::string& text) -> Task<> { text = (co_await ended).toStdString(); }(std::move(answer), text));
+        return text;
+    }
+
+    /// A core with an HTTP inbound that asks for the app's credentials, and an exit address of its own.
+    HttpRoute startCore()
+    {
+        const quint16 port = network.reserveLocalPorts(1).first();
+        const QString document = R"({
+            "inbounds": [{"protocol": "http", "listen": "127.0.0.1", "port": %1,
+                          "settings": {"accounts": [{"user": "%2", "pass": "%3"}]}}],
+            "outbounds": [{"protocol": "freedom", "sendThrough": "%4"}]})";
+        const auto& [user, password] = localProxyCredentials();
+        qputenv("XRAY_LOCATION_ASSET", R"(C:\Program Files\KivoVPN\core)");
+        core.start("C:/Program Files/KivoVPN/core/xray.exe", {"run", "-c", "stdin:"});
+        core.write(document.arg(QString::number(port), user, password, kExitAddress).toUtf8());
+        core.closeWriteChannel();
+        for (QByteArray output; !output.contains("started") && core.waitForReadyRead();)
+            output += core.readAll();
+        return {.proxyPort = port};
+    }
+
+    void TearDown() override
+    {
+        core.kill();
+        core.waitForFinished();
+    }
+
+    const HttpRoute fixedAddress{.fixedAddress = IpAddress::parse(QString(operator_profile::kTraceAddresses[0]))};
+    SystemClock clock;
+    QtNetwork network;
+    QProcess core;
+};
+
+TEST_F(HttpsTest, SucceedsByEachRoute)
+{
+    EXPECT_THAT(trace(operator_profile::kTraceHost, {}), HasSubstr("ip=192.168."));
+    EXPECT_THAT(trace(operator_profile::kTraceHost, fixedAddress), HasSubstr("h=trace.test"));
+    EXPECT_THAT(trace(operator_profile::kTraceHost, startCore()), HasSubstr(std::string("ip=") + kExitAddress));
+    EXPECT_THAT(trace(operator_profile::kTraceAddresses[1], {}), HasSubstr("ip=192.168."));
+}
+
+TEST_F(HttpsTest, CertificateForAnotherNameFailsOnEachRoute)
+{
+    for (const HttpRoute& route : {HttpRoute{}, fixedAddress, startCore()})
+        EXPECT_THAT(trace("impostor.test", route), StartsWith("failed: The host name did not match"));
+}
+
+}  // namespace
+}  // namespace kivo
