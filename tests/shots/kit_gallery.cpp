@@ -59,6 +59,8 @@ QWidget* settings()
 
 QWidget* form()
 {
+    const Text question = "Нет аккаунта? Зарегистрироваться"_tr;
+    const auto lastSentence = [question] { return question().section("? ", 1); };
     auto* password = (new TextField({.label = "Пароль"_tr, .icon = Icon::lockOutline}))->password();
     password->setText("secret words");
     password->setError("Не меньше 8 символов"_tr);
@@ -66,7 +68,7 @@ QWidget* form()
         12,
         {new TextField({.label = "Почта"_tr, .hint = "name@example.com", .icon = Icon::mailOutline, .autofocus = true}),
          password, row(4, {new CheckBox(true), new CheckBox(false), new Radio(true), new Radio(false)}),
-         label("Нет аккаунта? Зарегистрироваться"_tr, type::kCaption)->link("Зарегистрироваться", kNothing)});
+         label(question, type::kCaption)->link(lastSentence, kNothing)});
 }
 
 QWidget* gallery()

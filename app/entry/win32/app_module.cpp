@@ -32,10 +32,12 @@ auto contained(Work work, const char* logPrefix = "uncaught error: ") noexcept
     }
 }
 
-// Qt would obey options such as -platformpluginpath, and a link can supply arguments, so it is given none.
+// Qt would obey options such as -platformpluginpath, and a link can supply arguments, so it is given only ours.
 char programName[] = "kivovpn";
-char* qtArguments[] = {programName, nullptr};
-int qtArgumentCount = 1;
+char platformOption[] = "-platform";
+char platform[] = "windows:fontengine=freetype";  // The engine of the native tests: text measures as it does there.
+char* qtArguments[] = {programName, platformOption, platform, nullptr};
+int qtArgumentCount = 3;
 
 class Application final : public QApplication {
 public:
