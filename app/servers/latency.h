@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/servers/pinger.h"
+#include "app/servers/server_check.h"
+
+namespace kivo {
+
+/// The first stage of measuring: pings servers, with second tries for bad results, and then starts the check through
+/// them. A server that comes back from the hidden ones is measured by itself.
+class Latency : public QObject {
+public:
+    Latency(ServerCatalog& catalog, ServerHealth& health, const ServerOrder& order, Pinger& pinger, ServerCheck& check);
+
+    /// Every visible server. Ends when the pings have; the check goes on.
+    Task<> pingAll();
+    /// The visible servers whose keys are not among the known ones.
+    Task<> pingNew(QSet<QString> knownKeys);
+    /// At the user's wish; nothing while the server is being pinged.
+    void measureOneServer(const ServerEntry& server);
+
+    bool isPingingAll() const { return fullPingsRunning_ > 0; }
+    /// When the last `pingAll` ended.
+    std::optional<Time> lastPingAll() const { return lastPingAll_; }
+
+private:
+    Task<> pingThenCheck(ServerList servers);
+    Task<> pingStaggered(const ServerList& servers);
+    Task<> pingServer(QString serverKey, Duration startDelay);
+    Task<std::optional<int>> measureServer(ServerEntry server);
+
+    ServerCatalog& catalog_;
+    ServerHealth& health_;
+    const ServerOrder& order_;
+    Pinger& pinger_;
+    ServerCheck& check_;
+    int fullPingsRunning_ = 0;
+    std::optional<Time> lastPingAll_;
+};
+
+}  // namespace kivo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/core/settings.h"
+#include "app/model/server_entry.h"
+#include "app/model/template_set.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace kivo {
+
+/// The servers of the subscription in its own order, with their pings and templates. An entry that is handed out is a
+/// copy whose `ping` goes stale: `find` gives the current one.
+class ServerCatalog {
+public:
+    explicit ServerCatalog(Settings& settings) : settings_(settings) {}
+
+    const ServerList& servers() const { return servers_; }
+    QSet<QString> serverKeys() const;
+    /// In constant time.
+    std::optional<ServerEntry> find(const QString& serverKey) const;
+
+    /// Numbers the list and takes it. Pings stay with their server keys.
+    void setServers(ServerList servers);
+    void setPing(const QString& serverKey, std::optional<int> ping);
+
+    const TemplateSet& templates() const { return templates_; }
+    /// Also puts the set's cache text into the settings; saving them is the caller's.
+    void setTemplates(TemplateSet templates);
+
+private:
+    Settings& settings_;
+    ServerList servers_;
+    QHash<QString, qsizetype> positions_;
+    TemplateSet templates_;
+};
+
+}  // namespace kivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/servers/server_order.h"
+#include "app/servers/tunnel.h"
+
+namespace kivo {
+
+/// Which server a connect takes: the one that the user chose, or the best of an auto group.
+class ServerChoice {
+public:
+    ServerChoice(Context context, const ServerCatalog& catalog, const ServerHealth& health, const ServerOrder& order);
+
+    /// The connection that follows the choice. It is made after this object, which it uses.
+    void attach(Tunnel& tunnel) { tunnel_ = &tunnel; }
+
+    /// None in the automatic choice, which also applies while the chosen server is not in the list.
+    std::optional<ServerEntry> selectedServer() const;
+    bool isAutoChoice() const { return !selectedServer(); }
+    /// None chooses automatically. A live connection moves along.
+    void selectServer(const std::optional<ServerEntry>& server);
+
+    /// Never empty: without groups from the panel there is one unnamed group of all servers.
+    QList<AutoGroup> autoGroups() const;
+    AutoGroup currentAutoGroup() const;
+    /// `currentAutoGroup`, unless a fixed server is chosen.
+    std::optional<AutoGroup> activeAutoGroup() const;
+    bool isActiveAuto(const AutoGroup& group) const;
+    QString autoGroupLabel(const AutoGroup& group) const;
+    void chooseAutoGroup(const AutoGroup& group);
+
+    /// Best first, the group's fallback server last. Sorts the list: ask once per group, not once per server.
+    ServerList autoCandidates(const AutoGroup& group) const;
+    ServerList autoCandidates() const { return autoCandidates(currentAutoGroup()); }
+    std::optional<ServerEntry> autoPick() const;
+    /// The server that a group's entry stands for: the one in use while the group is active, else its best.
+    std::optional<ServerEntry> autoCandidate(const AutoGroup& group) const;
+
+    std::optional<ServerEntry> spareServerFor(const ServerEntry& server) const;
+
+private:
+    VpnStatus status() const { return tunnel_ ? tunnel_->status() : VpnStatus::disconnected; }
+    std::optional<ServerEntry> currentServer() const { return tunnel_ ? tunnel_->currentServer() : std::nullopt; }
+    ServerList poolOf(const AutoGroup& group) const;
+
+    Context context_;
+    const ServerCatalog& catalog_;
+    const ServerHealth& health_;
+    const ServerOrder& order_;
+    Tunnel* tunnel_ = nullptr;
+};
+
+}  // namespace kivo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/core/app_state.h"
+#include "app/servers/server_catalog.h"
+
+namespace kivo {
+
+/// What the pings and the check through the servers have found out. Every question about one server is answered in
+/// constant time, and from the catalog's ping rather than the given copy's.
+class ServerHealth {
+public:
+    ServerHealth(AppState& state, const ServerCatalog& catalog) : state_(state), catalog_(catalog) {}
+
+    /// The time of a request through the server, else its ping; none when it fails either.
+    std::optional<int> displayedPing(const ServerEntry& server) const;
+    /// Being pinged, or waiting for its first result of a pending check.
+    bool isMeasuring(const ServerEntry& server) const;
+    /// Its last ping failed, or it answers pings and carries no request.
+    bool isUnavailable(const ServerEntry& server) const;
+    bool lastPingFailed(const ServerEntry& server) const;
+    bool isBeingPinged(const ServerEntry& server) const { return measuring_.contains(server.identity()); }
+    /// Has been failing for five minutes or more.
+    bool isLongDown(const ServerEntry& server) const { return unavailable_.contains(server.identity()); }
+
+    /// The servers that answer, fastest first; then those that carry no request; then the silent ones.
+    ServerList bestFirst(const ServerList& servers) const;
+
+    void setMeasuring(const ServerEntry& server, bool measuring);
+    void recordPing(const ServerEntry& server, std::optional<int> ping);
+
+    void setCheckPending(bool pending) { checkPending_ = pending; }
+    void recordCheckPassed(const ServerEntry& server, int milliseconds);
+    void recordCheckFailed(const ServerEntry& server);
+    /// Takes back whatever the check has said about the server.
+    void forgetCheck(const ServerEntry& server);
+    void keepChecksOf(const ServerList& servers);
+    void resetServerCheck();
+    void clear();
+
+    /// One notification in 100 ms, however many marks change until then.
+    void notifySoon();
+    /// Notifies in place of a pending `notifySoon`.
+    void notifyNow();
+
+private:
+    std::optional<int> pingOf(const ServerEntry& server) const;
+    void markFailing(const ServerEntry& server);
+    void clearFailing(const ServerEntry& server);
+
+    AppState& state_;
+    const ServerCatalog& catalog_;
+    Timer notifyTimer_;
+
+    // By identity.
+    QSet<QString> measuring_;
+    QHash<QString, Time> failingSince_;
+    QSet<QString> unavailable_;
+
+    // By server key.
+    QHash<QString, int> checkResults_;
+    QSet<QString> checkWaiting_;
+    bool checkPending_ = false;
+};
+
+}  // namespace kivo

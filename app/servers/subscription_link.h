@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/base/url.h"
+
+namespace kivo {
+
+/// The link, trimmed and parsed. Throws SubscriptionError, with a text for the user, unless it is an https link on the
+/// operator's subscription host.
+Url checkSubscriptionLink(const QString& text);
+
+/// The error's text without the link's path and query, which are the subscriber's secret.
+QString shortNetworkError(const std::exception& error, const Url& link);
+
+}  // namespace kivo
