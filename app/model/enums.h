@@ -13,4 +13,6 @@ enum class AppsMode { off, only, bypass };
 
 enum class RuleAction { proxy, direct, block };
 
+enum class ServerView { rows, tiles, compact };
+
 }  // namespace kivo

@@ -39,7 +39,9 @@ protected:
         while (!answer.isReady())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::string text;
-        spawn([](Task<QString> ended, std::string& text) -> Task<> { text = (co_await ended).toStdString(); }(std::move(answer), text));
+        spawn([](Task<QString> ended, std::string& text) -> Task<> {
+            text = (co_await ended).toStdString();
+        }(std::move(answer), text));
         return text;
     }
 

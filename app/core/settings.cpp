@@ -1,0 +1,56 @@
+#include "app/core/settings.h"
+
+#include "app/base/log.h"
+#include "app/core/settings_document.h"
+
+namespace kivo {
+
+Settings::Settings(Platform platform, const QString& file, AppState& state)
+    : store_(platform, file), state_(state), systemLanguage_(i18n::systemLanguage(platform.system.localeName()))
+{
+    applyLanguage();
+}
+
+void Settings::load()
+{
+    const Json document = store_.load();
+    auto [values, problems] = readSettingsDocument(document);
+    for (const auto& problem : problems)
+        logLine("settings: unreadable value, using defaults: " + problem);
+
+    static_cast<SettingsValues&>(*this) = std::move(values);
+    loaded_ = true;
+    applyLanguage();
+    if (selectedId != json::text(json::member(document, "selectedId")))
+        save();  // Its old form holds the user id in the clear.
+}
+
+Task<> Settings::saveSettings()
+{
+    if (!loaded_)
+        co_return;
+    if (const auto failure = co_await failureOf(store_.save(settingsDocument(*this)))) {
+        logLine("settings: save failed: " + failure->text());
+        state_.setStatusMessage(i18n::trArgs("Не удалось сохранить настройки: {error}", {{"error", failure->text()}}));
+        state_.notify();
+    }
+}
+
+void Settings::setLanguage(i18n::Language chosen)
+{
+    i18n::setUiLanguage(chosen);
+    set(&Settings::language, chosen);
+}
+
+void Settings::applySettings(Preferences preferences)
+{
+    static_cast<Preferences&>(*this) = std::move(preferences);
+    applyLanguage();
+}
+
+void Settings::applyLanguage() const
+{
+    i18n::setUiLanguage(language.value_or(systemLanguage_));
+}
+
+}  // namespace kivo

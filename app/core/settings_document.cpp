@@ -1,0 +1,256 @@
+#include "app/core/settings_document.h"
+
+#include "app/base/error.h"
+#include "app/core/settings_codec.h"
+
+#include <functional>
+
+namespace kivo {
+namespace {
+
+using namespace settings_codec;
+using Values = SettingsValues;
+using Condition = bool (*)(const Values&);
+
+/// One key of the document, in both directions.
+struct Key {
+    const char* name;
+    /// Null leaves the key out.
+    std::function<Json(const Values&)> write;
+    /// Called also for a missing key, with null. It sees the values of the keys before it.
+    std::function<void(const Json& stored, Values&, const Json& document)> read;
+
+    Key writtenIf(Condition condition) &&
+    {
+        write = [condition, write = write](const Values& values) { return condition(values) ? write(values) : Json(); };
+        return std::move(*this);
+    }
+
+    Key onlyIf(Condition condition) &&
+    {
+        read = [condition, read = read](const Json& stored, Values& values, const Json& document) {
+            if (condition(values))
+                read(stored, values, document);
+        };
+        return std::move(*this).writtenIf(condition);
+    }
+
+    /// Corrects what was read, or fills it in from the keys of old versions.
+    Key then(void (*step)(const Json& stored, Values&, const Json& document)) &&
+    {
+        read = [step, read = read](const Json& stored, Values& values, const Json& document) {
+            read(stored, values, document);
+            step(stored, values, document);
+        };
+        return std::move(*this);
+    }
+};
+
+enum Option { none, always, strict };
+
+const Values kDefaults;
+
+/// A key that holds one field. It is written when it differs from the default, or `always`. A value of another kind
+/// gives the default: silently, or for a `strict` key as a problem.
+template <typename T, typename Owner>
+Key field(const char* name, T Owner::* member, Option option = none, bool (*valid)(std::type_identity_t<T>) = nullptr)
+{
+    const auto write = [=](const Values& values) {
+        return option == always || values.*member != kDefaults.*member ? encode(values.*member) : Json();
+    };
+    const auto read = [=](const Json& stored, Values& values, const Json&) {
+        T value{};
+        if (decode(stored, value) && (!valid || valid(value)))
+            values.*member = std::move(value);
+        else if (option == strict && !stored.is_null())
+            throw FormatError("wrong kind of value");
+    };
+    return {name, write, read};
+}
+
+// clang-format off
+bool signedIn(const Values& values) { return values.signedIn(); }
+bool usesGrant(const Values& values) { return values.usesGrant(); }
+bool reminderStillHidden(const Values& values) { return values.linkReminderHidden > now(); }
+bool blocksMoved(const Values& values) { return values.homeBlocks != kDefaults.homeBlocks; }
+bool isLanPort(int port) { return port >= kLowestLanPort && port <= kHighestLanPort; }
+bool isGraphSpan(int minutes) { return std::ranges::count(kGraphMinutesChoices, minutes) > 0; }
+bool isSamplePeriod(int period) { return std::ranges::count(kTrafficMsChoices, period) > 0; }
+// clang-format on
+
+void keepKnownWidgets(const Json&, Values& values, const Json&)
+{
+    values.homeWidgets.intersect({"days", "usage"});
+}
+
+void completeAccount(const Json&, Values& values, const Json&)
+{
+    if (values.account && values.subscriptionUrl) {
+        values.account->subscriptionUrl = *values.subscriptionUrl;
+        values.account->refreshToken = values.cabinetRefresh.value_or(QString());
+    } else {
+        values.account.reset();
+    }
+}
+
+QStringList textsAmong(const Json& list)
+{
+    QStringList texts;
+    for (const auto& entry : json::elements(list)) {
+        if (const auto text = json::text(entry))
+            texts.append(*text);
+    }
+    return texts;
+}
+
+void readHomeBlocks(const Json& left, Values& values, const Json& document)
+{
+    const Json& right = json::member(document, "rightBlocks");
+    if (left.is_array())
+        values.homeBlocks = normalizeHomeBlocks(textsAmong(left), textsAmong(right));
+    else if (json::isTrue(json::member(document, "graphFirst")))
+        values.homeBlocks = normalizeHomeBlocks({"graph", "speed"}, {});
+}
+
+// What old versions wrote.
+
+void orLegacyAutoGroup(const Json&, Values& values, const Json& document)
+{
+    if (const auto members = json::texts(json::member(document, "autoServers")))
+        values.legacyAutoGroup = {.members = *members, .fallback = json::text(json::member(document, "autoFallback"))};
+}
+
+/// The server key used to follow the user id and an "@".
+void dropUserId(const Json&, Values& values, const Json&)
+{
+    if (values.selectedId)
+        values.selectedId = values.selectedId->sliced(values.selectedId->indexOf(u'@') + 1);
+}
+
+void orAutoConnect(const Json& stored, Values& values, const Json& document)
+{
+    if (stored.is_null())
+        values.vpnOn = json::isTrue(json::member(document, "autoConnect"));
+}
+
+void orCompact(const Json& stored, Values& values, const Json& document)
+{
+    if (ServerView view{}; !decode(stored, view) && json::isTrue(json::member(document, "compact")))
+        values.serverView = ServerView::compact;
+}
+
+QList<UserRule> legacyRulesFromLists(const Json& list, RuleAction action)
+{
+    QList<UserRule> rules;
+    for (const auto& entry : textsAmong(list)) {
+        const bool ip = isGeoToken(entry) && entry.startsWith(u"geoip:");
+        if (const auto value = normalizeUserRuleValue(entry, ip))
+            rules.append({.ip = ip, .value = *value, .action = action});
+    }
+    return rules;
+}
+
+void orSiteLists(const Json& stored, Values& values, const Json& document)
+{
+    if (!stored.is_array()) {
+        values.userRules = legacyRulesFromLists(json::member(document, "excludedSites"), RuleAction::direct) +
+                           legacyRulesFromLists(json::member(document, "proxySites"), RuleAction::proxy);
+    }
+}
+
+void orBypassWhenListed(const Json& stored, Values& values, const Json&)
+{
+    if (AppsMode mode{}; !decode(stored, mode) && !values.excludedApps.isEmpty())
+        values.appsMode = AppsMode::bypass;
+}
+
+template <void (*Decode)(const Json&, Values&)>
+void readWith(const Json& stored, Values& values, const Json&)
+{
+    Decode(stored, values);
+}
+
+/// Every key, in the document's order.
+const std::vector<Key>& keys()
+{
+    static const std::vector<Key> table{
+        field("subscriptionUrl", &Values::subscriptionUrl, strict),
+        field("cabinetRefresh", &Values::cabinetRefresh, strict),
+        field("homeWidgets", &Values::homeWidgets, strict).then(keepKnownWidgets),
+        field("grantFingerprint", &Values::grantFingerprint).writtenIf(usesGrant),
+        field("grantUnknown", &Values::grantUnknown).writtenIf(usesGrant),
+        field("logSentAt", &Values::logSentAt),
+        field("resumeAt", &Values::resumeAt),
+        field("logCode", &Values::logCode),
+        field("devicesCache", &Values::devices).onlyIf(signedIn),
+        field("devicesKnown", &Values::devicesKnown, strict).onlyIf(signedIn),
+        field("devicesNew", &Values::devicesNew).onlyIf(signedIn),
+        Key{"usage", encodeUsage, readWith<decodeUsage>},
+        Key{"trafficDays", encodeTrafficDays, readWith<decodeTrafficDays>}.onlyIf(signedIn),
+        field("accountCache", &Values::account).then(completeAccount).onlyIf(signedIn),
+        field("selectedAuto", &Values::selectedAuto, strict),
+        field("serverFallbacks", &Values::serverFallbacks),
+        field("subRules", &Values::subRules),
+        field("serverTemplates", &Values::serverTemplates).then(orLegacyAutoGroup),
+        field("selectedId", &Values::selectedId).then(dropUserId),
+        field("serversCache", &Values::serversCache),
+        field("deviceKey", &Values::deviceKey, strict),
+        field("mode", &Values::mode, always),
+        field("vpnOn", &Values::vpnOn, always).then(orAutoConnect),
+        field("killSwitch", &Values::killSwitch),
+        field("lanShare", &Values::lanShare),
+        field("lanPort", &Values::lanPort, none, isLanPort),
+        field("lanBlocked", &Values::lanBlocked, strict),
+        field("serverView", &Values::serverView).then(orCompact),
+        field("lang", &Values::language),
+        field("expiryNotified", &Values::expiryNotified, strict),
+        field("manualOrder", &Values::manualOrder),
+        field("manualMoved", &Values::manualMoved),
+        field("winPos", &Values::windowPosition),
+        field("showGraph", &Values::showGraph, always),
+        Key{"leftBlocks", [](const Values& values) { return encode(values.homeBlocks.left); }, readHomeBlocks}
+            .writtenIf(blocksMoved),
+        Key{"rightBlocks", [](const Values& values) { return encode(values.homeBlocks.right); }, {}}.writtenIf(
+            blocksMoved),
+        field("graphMinutes", &Values::graphMinutes, none, isGraphSpan),
+        field("trafficMs", &Values::trafficMs, none, isSamplePeriod),
+        field("betaUpdates", &Values::betaUpdates, always),
+        field("userRules", &Values::userRules).then(orSiteLists),
+        field("excludedApps", &Values::excludedApps, strict),
+        field("appServers", &Values::appServers),
+        field("appsMode", &Values::appsMode, always).then(orBypassWhenListed),
+        field("hidden", &Values::hidden, strict),
+        field("linkReminderHidden", &Values::linkReminderHidden).writtenIf(reminderStillHidden),
+        field("collapsedGroups", &Values::collapsedGroups, strict),
+        field("win", &Values::windowSize),
+    };
+    return table;
+}
+
+}  // namespace
+
+Json settingsDocument(const SettingsValues& values)
+{
+    Json document = Json::object();
+    for (const auto& key : keys()) {
+        if (Json value = key.write(values); !value.is_null())
+            document[key.name] = std::move(value);
+    }
+    return document;
+}
+
+SettingsReading readSettingsDocument(const Json& document)
+{
+    SettingsReading reading;
+    for (const auto& key : keys()) {
+        try {
+            if (key.read)
+                key.read(json::member(document, key.name), reading.values, document);
+        } catch (const FormatError& error) {
+            reading.problems.append(key.name + (": " + error.text()));
+        }
+    }
+    return reading;
+}
+
+}  // namespace kivo

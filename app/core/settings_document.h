@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/core/settings_values.h"
+
+namespace kivo {
+
+/// The JSON object that holds the values. Most keys are left out while they have their default.
+Json settingsDocument(const SettingsValues& values);
+
+struct SettingsReading {
+    SettingsValues values;
+    /// "key: reason" for each key that holds what no version of the app wrote. Those keys alone have their defaults.
+    QStringList problems;
+};
+
+/// Reads the current keys and those of old versions. Never throws.
+SettingsReading readSettingsDocument(const Json& document);
+
+}  // namespace kivo

@@ -1,0 +1,110 @@
+#include "app/core/settings_export.h"
+
+#include "app/core/settings_document.h"
+#include "app/model/program_names.h"
+
+namespace kivo {
+namespace {
+
+constexpr auto kVersionKey = "kivovpn-settings";
+constexpr int kVersion = 1;
+
+struct Section {
+    const char* name;
+    const char* oldName;
+    std::vector<const char*> keys;  ///< With those that only old versions wrote.
+};
+
+const Section kExportSectionTable[] = {
+    {"split", "split", {"userRules", "excludedSites", "proxySites", "excludedApps", "appsMode", "appServers"}},
+    {"interface",
+     "servers",
+     {"lang", "serverView", "compact", "rows", "showSpeed", "showGraph", "rememberPosition", "leftBlocks",
+      "rightBlocks", "graphFirst", "graphMinutes", "trafficMs", "hidden", "collapsedGroups", "manualOrder",
+      "manualMoved", "homeWidgets"}},
+    {"other", "connection", {"mode", "killSwitch", "batterySaver", "lanShare", "lanPort", "lanBlocked"}},
+};
+
+/// The file's sections under their current names.
+Json readSettingsExport(const Json& file)
+{
+    Json sections = Json::object();
+    if (json::member(file, kVersionKey) != kVersion)
+        return sections;
+    for (const auto& [name, content] : json::members(json::member(file, "sections"))) {
+        for (const auto& section : kExportSectionTable) {
+            if (content.is_object() && (name == section.name || name == section.oldName))
+                sections[section.name].update(content);
+        }
+    }
+    return sections;
+}
+
+void copySection(const Section& section, const Json& source, Json& target)
+{
+    for (const char* key : section.keys) {
+        target.erase(key);
+        if (source.contains(key))
+            target[key] = source[key];
+    }
+}
+
+/// The names end up in the core's rules, and this file can come from anyone.
+void cleanProgramNames(Json& document)
+{
+    if (const auto programs = json::texts(json::member(document, "excludedApps")))
+        document["excludedApps"] = normalizeProgramList(programs->join(u'\n'));
+    else if (!json::member(document, "excludedApps").is_array())
+        document.erase("excludedApps");
+
+    Json bindings = Json::object();
+    for (const auto& [program, server] : json::members(json::member(document, "appServers"))) {
+        const auto names = normalizeProgramList(QString::fromStdString(program));
+        if (!names.isEmpty() && server.is_string())
+            bindings[names.first().toStdString()] = server;
+    }
+    document["appServers"] = std::move(bindings);
+}
+
+}  // namespace
+
+QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& chosen)
+{
+    const Json document = settingsDocument(values);
+    Json sections = Json::object();
+    for (const auto& section : kExportSectionTable) {
+        if (chosen.contains(section.name))
+            copySection(section, document, sections[section.name] = Json::object());
+    }
+    return json::encode({{kVersionKey, kVersion}, {"sections", std::move(sections)}}, 2);
+}
+
+QStringList exportSections(const Json& file)
+{
+    const Json sections = readSettingsExport(file);
+    QStringList names;
+    for (const auto& [name, content] : json::members(sections))
+        names.append(QString::fromStdString(name));
+    return names;
+}
+
+std::optional<Preferences> importedPreferences(const SettingsValues& current, const Json& file,
+                                               const QStringList& chosen)
+{
+    const Json sections = readSettingsExport(file);
+    Json document = settingsDocument(current);
+    bool taken = false;
+    for (const auto& section : kExportSectionTable) {
+        if (!chosen.contains(section.name) || !sections.contains(section.name))
+            continue;
+        copySection(section, sections[section.name], document);
+        if (section.name == kSplitSection)
+            cleanProgramNames(document);
+        taken = true;
+    }
+
+    const auto reading = readSettingsDocument(document);
+    return taken && reading.problems.isEmpty() ? std::optional<Preferences>(reading.values) : std::nullopt;
+}
+
+}  // namespace kivo

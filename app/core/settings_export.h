@@ -1,0 +1,23 @@
+#pragma once
+
+// The file that carries sections of the settings to another computer.
+
+#include "app/core/settings_values.h"
+
+namespace kivo {
+
+/// The section that the split-tunnelling page exports and imports. The format also has "interface" and "other".
+inline const QString kSplitSection = "split";
+
+/// The file's bytes for the chosen sections.
+QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& chosen);
+
+/// The sections that the file holds; none when it is no settings file.
+QStringList exportSections(const Json& file);
+
+/// The current preferences with each chosen section that the file holds replaced whole: a key that the file lacks
+/// returns to its default. None when the file holds none of them, or a value of the wrong kind.
+std::optional<Preferences> importedPreferences(const SettingsValues& current, const Json& file,
+                                               const QStringList& chosen);
+
+}  // namespace kivo

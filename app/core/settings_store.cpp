@@ -1,0 +1,197 @@
+#include "app/core/settings_store.h"
+
+#include "app/base/codecs.h"
+#include "app/base/log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace kivo {
+namespace {
+
+const std::array<std::string, 5> kProtectedSettingKeys{"subscriptionUrl", "cabinetRefresh", "serversCache",
+                                                       "serverTemplates", "deviceKey"};
+
+std::string protectedName(const std::string& key)
+{
+    return key + "Enc";
+}
+
+std::optional<Json> readJsonFile(const QString& path)
+{
+    try {
+        auto document = json::parse(readFile(path));
+        return document && document->is_object() ? std::move(document) : std::nullopt;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> decryptSettingValue(const System& system, const QString& text)
+{
+    try {
+        const auto bytes = decodeBase64(text);
+        return bytes ? decodeUtf8(system.dpapiTransform(*bytes, System::Dpapi::unprotect)) : std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+/// Once the write has ended, in whatever way.
+Task<> deleteAfter(Promise<> write, QString path)
+{
+    co_await failureOf(write.wait());
+    deleteQuietly(path);
+}
+
+}  // namespace
+
+Json SettingsStore::load()
+{
+    deleteStaleTempFiles();
+    Json document = readFileOrBackup().value_or(Json::object());
+    if (revealSecrets(document)) {
+        logLine("settings: encrypting stored secrets");
+        spawn(save(document), "settings: migration failed: ");
+    }
+    return document;
+}
+
+std::optional<Json> SettingsStore::readFileOrBackup() const
+{
+    auto document = readJsonFile(file_);
+    if (document || !QFile::exists(file_))
+        return document;  // Deleting the file is how one starts afresh, so the copy is not read then.
+
+    document = readJsonFile(backupFile());
+    logLine(document ? "settings: the file is damaged, loaded the backup"
+                     : "settings: the file is damaged and there is no usable backup");
+    return document;
+}
+
+/// Gives true when the file holds a secret in the clear.
+bool SettingsStore::revealSecrets(Json& document)
+{
+    bool plainFound = false;
+    undecryptable_.clear();
+    for (const auto& key : kProtectedSettingKeys) {
+        plainFound = plainFound || json::member(document, key).is_string();
+        const auto stored = json::text(json::member(document, protectedName(key)));
+        document.erase(protectedName(key));
+        if (!stored)
+            continue;
+        if (const auto value = decryptSettingValue(platform_.system, *stored)) {
+            document[key] = *value;
+        } else {
+            logLine("settings: cannot decrypt " + QString::fromStdString(key) + ", keeping it as it is");
+            undecryptable_.insert(key, *stored);
+        }
+    }
+    return plainFound;
+}
+
+Task<> SettingsStore::save(Json document)
+{
+    for (const auto& key : kProtectedSettingKeys) {
+        if (json::member(document, key).is_string())
+            undecryptable_.remove(key);
+    }
+    const bool quiet = !announce(document);
+    const QByteArray text = json::encode(withSecretsProtected(std::move(document)));
+    co_await writes_.run([=, this] { return writeText(text, quiet); });
+}
+
+Json SettingsStore::withSecretsProtected(Json document) const
+{
+    for (const auto& [key, stored] : undecryptable_.asKeyValueRange())
+        document[protectedName(key)] = stored;
+    for (const auto& key : kProtectedSettingKeys) {
+        const auto secret = json::text(json::member(document, key));
+        document.erase(key);
+        if (secret) {
+            document[protectedName(key)] =
+                encodeBase64(platform_.system.dpapiTransform(secret->toUtf8(), System::Dpapi::protect));
+        }
+    }
+    return document;
+}
+
+/// Logs the keys that are being saved, unless the same were logged a short while ago. Gives whether it did.
+bool SettingsStore::announce(const Json& document)
+{
+    QStringList keys;
+    for (const auto& [key, value] : json::members(document)) {
+        if (!std::ranges::count(kProtectedSettingKeys, key))
+            keys.append(QString::fromStdString(key));
+    }
+    const QString keyList = '[' + keys.join(", ") + ']';
+    if (keyList == lastKeyList_ && now() - lastKeyListTime_ < 10min)
+        return false;
+
+    lastKeyList_ = keyList;
+    lastKeyListTime_ = now();
+    logLine("settings: saving " + keyList);
+    return true;
+}
+
+Task<> SettingsStore::writeText(QByteArray text, bool quiet)
+{
+    const QString first = nextTempFile();
+    const Promise<> write;
+    write.follow(runOnWorker([&disk = platform_.disk, first, text] { disk.writeDurably(first, text); }));
+    const auto failure = co_await failureOf(withTimeLimit(write.wait(), 3s));
+    if (!failure) {
+        co_await replaceFile(first, text);
+        if (!quiet)
+            logLine("settings: saved (async)");
+        co_return;
+    }
+
+    spawn(deleteAfter(write, first));
+    logLine("settings: async save failed: " + failure->text() + "; writing synchronously");
+    const QString second = nextTempFile();
+    const auto removeLeftover = qScopeGuard([&] { deleteQuietly(second); });
+    platform_.disk.writeDurably(second, text);
+    co_await replaceFile(second, text);
+    logLine("settings: saved (sync)");
+}
+
+/// Virus scanners and indexers hold a fresh file for a moment, hence the repeats.
+Task<> SettingsStore::replaceFile(QString temporary, QByteArray text)
+{
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            platform_.disk.replace(temporary, file_);
+            break;
+        } catch (const FileError&) {
+            if (attempt == kAttempts) {
+                deleteQuietly(temporary);
+                throw;
+            }
+        }
+        co_await delay(attempt * 100ms);
+    }
+
+    try {
+        writeFile(backupFile(), text);
+    } catch (const FileError& error) {
+        logLine("settings: backup not written: " + error.text());
+    }
+}
+
+void SettingsStore::deleteStaleTempFiles() const
+{
+    const QFileInfo file(file_);
+    for (const auto& entry : file.dir().entryInfoList({file.fileName() + ".*.tmp"}, QDir::Files)) {
+        if (now() - timeFromEpoch(entry.lastModified().toMSecsSinceEpoch()) > 60s)
+            deleteQuietly(entry.filePath());
+    }
+}
+
+QString SettingsStore::nextTempFile()
+{
+    return file_ + QString(".%1.%2.tmp").arg(QCoreApplication::applicationPid()).arg(tempCounter_++);
+}
+
+}  // namespace kivo

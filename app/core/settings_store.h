@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/base/json.h"
+#include "app/base/sequencing.h"
+#include "app/platform/platform.h"
+
+#include <QMap>
+
+namespace kivo {
+
+/// The settings file. A write is atomic and leaves a copy to fall back on; writes never overlap and keep their order;
+/// the secret values stand in the file only in a form that is protected for the Windows user.
+class SettingsStore {
+public:
+    SettingsStore(Platform platform, QString file) : platform_(platform), file_(std::move(file)) {}
+
+    /// The stored document with its secrets in the clear; an empty object when nothing usable is stored.
+    Json load();
+    /// Ends when this document is on the disk.
+    Task<> save(Json document);
+
+    /// Secrets of another Windows user are written back as they were found, until this is called.
+    void forgetUndecryptable() { undecryptable_.clear(); }
+
+private:
+    std::optional<Json> readFileOrBackup() const;
+    bool revealSecrets(Json& document);
+    Json withSecretsProtected(Json document) const;
+    bool announce(const Json& document);
+    Task<> writeText(QByteArray text, bool quiet);
+    Task<> replaceFile(QString temporary, QByteArray text);
+    void deleteStaleTempFiles() const;
+    QString nextTempFile();
+    QString backupFile() const { return file_ + ".bak"; }
+
+    Platform platform_;
+    QString file_;
+    int tempCounter_ = 0;
+    QMap<std::string, QString> undecryptable_;
+    SerialQueue writes_;
+    QString lastKeyList_;
+    Time lastKeyListTime_;
+};
+
+}  // namespace kivo
