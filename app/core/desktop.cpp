@@ -47,7 +47,7 @@ DeviceIdentity readDeviceIdentity(Platform platform)
     const auto guid = readMachineGuid(platform.registry);
     if (!guid || guid->isEmpty())
         throw Error(i18n::tr("Не удалось определить идентификатор устройства"));
-    return {.hwid = encodeHex(sha256(profile::kDeviceIdPrefix + guid->toUtf8())).left(32),
+    return {.hwid = encodeHex(sha256(operator_profile::kDeviceIdPrefix + guid->toUtf8())).left(32),
             .platform = "Windows",
             .osVersion = osVersionText(platform.system.osVersion()),
             .deviceModel = platform.system.hostName()};
@@ -60,7 +60,7 @@ std::optional<QString> telegramAppLink(const Url& url)
     static const QRegularExpression publicName(R"(^/+([A-Za-z][A-Za-z0-9_]{3,31})/*\z)");
 
     const auto name = publicName.match(url.path);
-    if (!url.isHttps() || !std::ranges::count(profile::kMessengerHosts, url.host) || !name.hasMatch())
+    if (!url.isHttps() || !std::ranges::count(operator_profile::kMessengerHosts, url.host) || !name.hasMatch())
         return std::nullopt;
     const QString query = url.query.value_or(QString());
     return "tg://resolve?domain=" + name.captured(1) + (query.isEmpty() ? query : '&' + query);

@@ -1,0 +1,155 @@
+#include "tests/fakes/core/test_context.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+const QString kLink = "https://sub.test/secret-path";
+
+class SettingsFile : public testing::Test, public FakePlatform {
+protected:
+    /// A new run of the app over the same files.
+    Settings& start()
+    {
+        clock.advance(1s);
+        run.emplace(platform).settings.load();
+        clock.settle();
+        return run->settings;
+    }
+
+    QStringList files() const { return QFileInfo(file).dir().entryList(QDir::Files); }
+
+    const QString file = Folders(system).data + "/settings.json";
+    std::optional<AppCore> run;
+};
+
+TEST_F(SettingsFile, PlainSecretIsRewrittenProtectedAndReadBack)
+{
+    writeFile(file, json::encode({{"subscriptionUrl", kLink}}));
+
+    start();
+
+    EXPECT_FALSE(readFile(file).contains("secret-path"));
+    EXPECT_EQ(readFile(file + ".bak"), readFile(file));
+    EXPECT_FALSE(log.contains("secret-path"));
+    EXPECT_EQ(start().subscriptionUrl, kLink);
+}
+
+TEST_F(SettingsFile, DamagedFileFallsBackToItsCopyButADeletedOneDoesNot)
+{
+    start().set(&Settings::killSwitch, true);
+    clock.settle();
+
+    for (const char* damage : {"", "{\"mode\":", "[]", "{\"a\":\"\xff\"}"}) {
+        writeFile(file, damage);
+        EXPECT_TRUE(start().killSwitch) << damage;
+    }
+    deleteQuietly(file);
+    EXPECT_FALSE(start().killSwitch);
+}
+
+TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
+{
+    writeFile(file, R"({"selectedAuto":5,"killSwitch":true})");
+
+    EXPECT_TRUE(start().killSwitch);
+    EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: selectedAuto"));
+}
+
+TEST_F(SettingsFile, NothingIsWrittenBeforeTheFileHasBeenRead)
+{
+    writeFile(file, R"({"killSwitch":true})");
+
+    clock.await(run.emplace(platform).settings.saveSettings());
+
+    EXPECT_TRUE(start().killSwitch);
+}
+
+TEST_F(SettingsFile, AnotherUsersSecretIsKeptUntilItIsReplacedOrForgotten)
+{
+    start().set(&Settings::subscriptionUrl, kLink);
+    run->settings.set(&Settings::cabinetRefresh, "token");
+    run->settings.set(&Settings::deviceKey, "key");
+    clock.settle();
+
+    system.user = "bob";
+    EXPECT_FALSE(start().subscriptionUrl);
+    run->settings.set(&Settings::deviceKey, "bob's key");
+    clock.settle();
+    system.user = "alice";
+    EXPECT_EQ(start().subscriptionUrl, kLink);
+    EXPECT_FALSE(run->settings.deviceKey);
+
+    run->settings.forgetUndecryptable();
+    clock.await(run->settings.saveSettings());
+    EXPECT_FALSE(readFile(file).contains("deviceKeyEnc"));
+}
+
+TEST_F(SettingsFile, FailureAtAnyStepLeavesTheOldOrTheNewDocument)
+{
+    const struct {
+        int failingWrites, failingReplaces;
+        bool dpapiFails, saved;
+    } cases[] = {{1, 0, false, true},  {2, 0, false, false}, {0, 2, false, true},
+                 {0, 3, false, false}, {1, 3, false, false}, {0, 0, true, false}};
+
+    for (const auto& failure : cases) {
+        writeFile(file, R"({"lanPort":2000})");
+        auto& settings = start();
+        settings.lanPort = 3000;
+        settings.deviceKey = "key";
+        disk.failingWrites = failure.failingWrites;
+        disk.failingReplaces = failure.failingReplaces;
+        system.user = failure.dpapiFails ? "" : "alice";
+
+        clock.await(settings.saveSettings());
+
+        EXPECT_EQ(run->state.statusMessage().has_value(), !failure.saved);
+        EXPECT_EQ(start().lanPort, failure.saved ? 3000 : 2000);
+        EXPECT_EQ(files().filter(".tmp"), QStringList());
+    }
+}
+
+TEST_F(SettingsFile, SlowSaveIsNotOvertakenByALaterOne)
+{
+    auto& settings = start();
+    disk.failingReplaces = 2;
+
+    settings.set(&Settings::lanPort, 2000);
+    settings.set(&Settings::lanPort, 3000);
+
+    EXPECT_EQ(start().lanPort, 3000);
+    EXPECT_EQ(log.count("settings: saving"), 1);
+}
+
+TEST_F(SettingsFile, OnlyStaleTemporaryFilesAreDeleted)
+{
+    for (const auto& [suffix, age] : {std::pair{".7.0.tmp", 70s}, {".7.1.tmp", 50s}, {".bak", 70s}}) {
+        writeFile(file + suffix, "{}");
+        QFile leftover(file + suffix);
+        ASSERT_TRUE(leftover.open(QIODevice::Append));
+        leftover.setFileTime(localDateTime(now() - age), QFile::FileModificationTime);
+    }
+
+    start();
+
+    EXPECT_EQ(files(), QStringList({"settings.json.7.1.tmp", "settings.json.bak"}));
+}
+
+TEST_F(SettingsFile, LanguageFollowsTheSystemUntilItIsChosen)
+{
+    system.locale = "de-DE";
+    start();
+    EXPECT_EQ(i18n::trCtx("Свернуть", "текст"), "Less");
+    EXPECT_EQ(i18n::trArgs("Подключено {n} из {limit}", {{"n", 2}, {"limit", 5}}), "2 of 5 connected");
+
+    run->settings.setLanguage(i18n::Language::ru);
+    start();
+    EXPECT_EQ(i18n::localizeDecimal("12.5"), "12,5");
+}
+
+}  // namespace
+}  // namespace kivo
