@@ -75,7 +75,7 @@ void Desktop::openUrl(const QString& link)
     const auto appLink = telegramAppLink(*url);
     const QString target = appLink && telegramClientInstalled(platform_.registry) ? *appLink : url->toString();
     // The link can be a server's text, and Windows puts it on the browser's command line: no blanks, no quotes.
-    const QString escaped = target.toUtf8().toPercentEncoding("!#$%&'()*+,/:;=?@[]");
+    const QString escaped = target.toUtf8().toPercentEncoding("!#$&'()*+,/:;=?@[]").replace("%25", "%");
     platform_.processes.startDetached({.program = systemToolPath(platform_.system, "rundll32"),
                                        .arguments = {"url.dll,FileProtocolHandler", escaped}});
 }

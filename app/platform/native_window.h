@@ -38,12 +38,16 @@ public:
     virtual void startDrag() = 0;
     virtual void startTopResize() = 0;
 
+    /// Windows asks programs not to animate.
+    virtual bool animationsDisabled() const = 0;
+
 signals:
     /// The runner answers a close by hiding the window; it is never destroyed.
     void closeRequested();
     void focused();
     void resized();
     void moved();
+    void systemSettingsChanged();
 };
 
 }  // namespace kivo

@@ -35,7 +35,8 @@ auto contained(Work work, const char* logPrefix = "uncaught error: ") noexcept
 // Qt would obey options such as -platformpluginpath, and a link can supply arguments, so it is given only ours.
 char programName[] = "kivovpn";
 char platformOption[] = "-platform";
-char platform[] = "windows:fontengine=freetype";  // The engine of the native tests: text measures as it does there.
+// The font engine of the native tests, so that text measures as it does there, and the system's own tray menu.
+char platform[] = "windows:fontengine=freetype:menus=native";
 char* qtArguments[] = {programName, platformOption, platform, nullptr};
 int qtArgumentCount = 3;
 

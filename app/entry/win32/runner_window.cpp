@@ -61,6 +61,9 @@ std::optional<LRESULT> RunnerWindow::handleMessage(UINT message, WPARAM wParam, 
     case WM_MOVE:
         emitLater(&NativeWindow::moved);
         break;
+    case WM_SETTINGCHANGE:
+        emitLater(&NativeWindow::systemSettingsChanged);
+        break;
     default:
         break;
     }
@@ -161,6 +164,12 @@ void RunnerWindow::startDrag()
 void RunnerWindow::startTopResize()
 {
     handMouseToSystem(SC_SIZE | WMSZ_TOP);
+}
+
+bool RunnerWindow::animationsDisabled() const
+{
+    BOOL enabled = TRUE;
+    return SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &enabled, 0) && !enabled;
 }
 
 QRect RunnerWindow::physicalGeometry() const

@@ -42,6 +42,7 @@ public:
     void hideTitleBar() override;
     void startDrag() override;
     void startTopResize() override;
+    bool animationsDisabled() const override;
 
 private:
     QRect physicalGeometry() const;

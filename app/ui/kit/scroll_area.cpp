@@ -145,7 +145,7 @@ void ScrollArea::wheelEvent(QWheelEvent* event)
     const int lines = QApplication::wheelScrollLines();
     const double perStep = lines > 0 ? lines * kLine : height();
     const double distance = inSteps ? -event->angleDelta().y() / 120.0 * perStep : -event->pixelDelta().y();
-    if (distance < 0 ? offset_ <= 0 : offset_ >= maxOffset()) {
+    if (distance == 0 || (distance < 0 ? offset_ <= 0 : offset_ >= maxOffset())) {
         event->ignore();
     } else if (inSteps && event->deviceType() == QInputDevice::DeviceType::Mouse && !reducedMotion()) {
         glide_.jumpTo(offset_);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <array>
+
 class QFont;
 
 // The product's colours, type scale, radii and curves. Screens take them from here and define none of their own.
@@ -22,6 +24,10 @@ inline constexpr QColor kWarning(0xFF, 0xB8, 0x6B);
 inline constexpr QColor kError(0xFF, 0x6B, 0x7D);
 inline constexpr QColor kAmber(0xFF, 0xC9, 0x78);  // Automatic choices and announcements.
 
+inline constexpr QColor kCloseButton(0xE8, 0x11, 0x23);  // Windows' own.
+/// For the parts of a chart, by rank.
+inline constexpr std::array kSeries{kAccent, QColor(0xB3, 0x9D, 0xFF), QColor(0x5E, 0xD6, 0xC2), kAmber,
+                                    QColor(0xFF, 0x9E, 0xC7)};
 inline constexpr QColor kWhite(0xFF, 0xFF, 0xFF);
 inline constexpr QColor kBlack(0, 0, 0);
 inline constexpr QColor kClear(0, 0, 0, 0);
@@ -106,6 +112,7 @@ struct Surface {
 namespace surface {
 inline constexpr Surface kCard{color::kSurface, color::kOutline, radius::kCard};
 inline constexpr Surface kTile{color::kRaised, color::kOutline, radius::kControl};
+inline constexpr Surface kPanel{QColor(0x12, 0x1A, 0x2E, 0xB8), color::kOutline, radius::kControl};  // Translucent.
 inline constexpr Surface kOutlined{color::kClear, color::kOutline, radius::kControl};
 
 /// A wash of `color` inside a stronger border of it.

@@ -1,5 +1,4 @@
 #include "app/core/debug_log.h"
-
 #include "tests/fakes/platform/fake_platform.h"
 
 #include <QRegularExpression>

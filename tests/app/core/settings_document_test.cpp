@@ -1,5 +1,4 @@
 #include "app/core/settings_document.h"
-
 #include "app/core/settings_export.h"
 #include "tests/fakes/core/test_context.h"
 

@@ -30,6 +30,7 @@ public:
     bool minimized = false;
     bool maximized = false;
     bool titleBarHidden = false;
+    bool animationsOff = false;
     int drags = 0;
     int topResizes = 0;
 
@@ -56,6 +57,7 @@ public:
     void hideTitleBar() override { titleBarHidden = true; }
     void startDrag() override { ++drags; }
     void startTopResize() override { ++topResizes; }
+    bool animationsDisabled() const override { return animationsOff; }
 };
 
 }  // namespace kivo
