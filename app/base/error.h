@@ -40,6 +40,18 @@ struct Failure {
 
     QString text() const { return errorText(error); }
     [[noreturn]] void rethrow() const { std::rethrow_exception(error); }
+
+    template <typename Kind>
+    bool is() const
+    {
+        try {
+            rethrow();
+        } catch (const Kind&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
 };
 
 /// The error's class name, such as "TimeoutError": for log lines where its text might hold a secret.

@@ -5,6 +5,7 @@
 
 #include "app/base/url.h"
 #include "app/core/settings.h"
+#include "app/model/subscription_result.h"
 
 namespace kivo {
 
@@ -16,7 +17,19 @@ Url cabinetApiRoot();
 /// This device's X25519 private key in Base64. The first call makes it and starts saving the settings.
 QString ensureDeviceKey(Settings& settings);
 
-/// The text within a sealed box; none when the box is damaged or was sealed for another device.
-std::optional<QString> openSealedAnswer(const QString& sealed, const QString& deviceKey);
+/// What the cabinet answers to a grant.
+struct GrantAnswer {
+    int status = 0;
+    QString body;
+};
+
+struct GrantedList {
+    SubscriptionResult result;  ///< Without templates yet.
+    std::optional<QString> jsonText;
+};
+
+/// Opens the sealed list. Throws AccessRevokedError and UnknownGrantError for the cabinet's two refusals, and whatever
+/// `readSubscriptionAnswer` throws; SubscriptionError also for a box that is damaged or meant for another device.
+GrantedList readGrantAnswer(const GrantAnswer& answer, const QString& deviceKey);
 
 }  // namespace kivo

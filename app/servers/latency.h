@@ -9,7 +9,8 @@ namespace kivo {
 /// them. A server that comes back from the hidden ones is measured by itself.
 class Latency : public QObject {
 public:
-    Latency(ServerCatalog& catalog, ServerHealth& health, const ServerOrder& order, Pinger& pinger, ServerCheck& check);
+    Latency(AppState& state, ServerCatalog& catalog, ServerHealth& health, const ServerOrder& order, Pinger& pinger,
+            ServerCheck& check);
 
     /// Every visible server. Ends when the pings have; the check goes on.
     Task<> pingAll();
@@ -28,6 +29,7 @@ private:
     Task<> pingServer(QString serverKey, Duration startDelay);
     Task<std::optional<int>> measureServer(ServerEntry server);
 
+    AppState& state_;
     ServerCatalog& catalog_;
     ServerHealth& health_;
     const ServerOrder& order_;

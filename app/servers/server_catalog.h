@@ -27,6 +27,8 @@ public:
     const TemplateSet& templates() const { return templates_; }
     /// Also puts the set's cache text into the settings; saving them is the caller's.
     void setTemplates(TemplateSet templates);
+    /// Takes the set from the settings.
+    void restoreTemplates();
 
 private:
     Settings& settings_;

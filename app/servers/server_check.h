@@ -10,7 +10,7 @@ namespace kivo {
 /// through every server that has a ping. One run at a time.
 class ServerCheck {
 public:
-    ServerCheck(Platform platform, HelperCores& cores, const ServerCatalog& catalog, ServerHealth& health,
+    ServerCheck(Context context, HelperCores& cores, const ServerCatalog& catalog, ServerHealth& health,
                 const ServerOrder& order);
 
     /// Returns at once. Any number of calls during a run make one more run after it.
@@ -22,7 +22,7 @@ private:
     Task<> runWhileAsked();
     Task<> runOnce();
 
-    Platform platform_;
+    Context context_;
     HelperCores& cores_;
     const ServerCatalog& catalog_;
     ServerHealth& health_;

@@ -40,6 +40,7 @@ public:
 private:
     VpnStatus status() const { return tunnel_ ? tunnel_->status() : VpnStatus::disconnected; }
     std::optional<ServerEntry> currentServer() const { return tunnel_ ? tunnel_->currentServer() : std::nullopt; }
+    bool isDefault(const AutoGroup& group) const;
     ServerList poolOf(const AutoGroup& group) const;
 
     Context context_;

@@ -28,6 +28,8 @@ public:
     void setMeasuring(const ServerEntry& server, bool measuring);
     void recordPing(const ServerEntry& server, std::optional<int> ping);
 
+    /// A check has been asked for and has not ended.
+    bool checkPending() const { return checkPending_; }
     void setCheckPending(bool pending) { checkPending_ = pending; }
     void recordCheckPassed(const ServerEntry& server, int milliseconds);
     void recordCheckFailed(const ServerEntry& server);
@@ -37,19 +39,14 @@ public:
     void resetServerCheck();
     void clear();
 
-    /// One notification in 100 ms, however many marks change until then.
-    void notifySoon();
-    /// Notifies in place of a pending `notifySoon`.
-    void notifyNow();
-
 private:
     std::optional<int> pingOf(const ServerEntry& server) const;
+    bool awaitsCheck(const ServerEntry& server) const;
     void markFailing(const ServerEntry& server);
     void clearFailing(const ServerEntry& server);
 
     AppState& state_;
     const ServerCatalog& catalog_;
-    Timer notifyTimer_;
 
     // By identity.
     QSet<QString> measuring_;

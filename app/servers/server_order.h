@@ -7,8 +7,8 @@
 
 namespace kivo {
 
-/// The name of the only group, as the settings store it. Translate it before showing it.
-inline const QString kMainGroup = QStringLiteral("Основные");
+/// The name of the only group, as the settings store it.
+inline const QString kMainGroup = QStringLiteral("Основные");  // not translated
 
 struct ServerGroup {
     QString name;

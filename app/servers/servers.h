@@ -12,8 +12,8 @@ struct Servers {
           order(context, catalog, health),
           choice(context, catalog, health, order),
           pinger(context.platform),
-          check(context.platform, cores, catalog, health, order),
-          latency(catalog, health, order, pinger, check),
+          check(context, cores, catalog, health, order),
+          latency(context.state, catalog, health, order, pinger, check),
           fetchCores(context.platform.network, cores, catalog, choice, std::move(fallbackServers)),
           downloader(context, fetchCores),
           subscription(context, catalog, health, check, latency, downloader)

@@ -62,7 +62,7 @@ public:
 
     /// Takes a download of the stored link that the caller made: applies it, saves, notifies and starts pinging the
     /// servers that are new.
-    void applySubscription(SubscriptionResult result);
+    void applySubscription(const SubscriptionResult& result);
     /// Signs out, then shows the reason.
     Task<> endRevokedAccess(QString reason);
 
@@ -79,14 +79,14 @@ signals:
     void shownWithoutRefresh();
 
 private:
-    Task<> refreshOnce(RefreshOptions options, Generation::Ticket request);
+    Task<> downloadAndMeasure(RefreshOptions options, Generation::Ticket request);
     Task<> reportRefreshFailure(Failure failure, bool background);
     void onRefreshTick();
     void onWindowShown();
 
-    void adopt(SubscriptionResult result);
-    void adoptList(SubscriptionResult& result);
-    void adoptJson(SubscriptionResult& result);
+    void adopt(const SubscriptionResult& result);
+    void adoptList(const SubscriptionResult& result);
+    void adoptJson(const SubscriptionResult& result);
     void setBusy(bool busy);
 
     Context context_;

@@ -1,0 +1,54 @@
+#include "app/servers/fetch_cores.h"
+
+#include "app/corecfg/core_config.h"
+#include "app/model/server_link.h"
+#include "common/operator_profile.h"
+
+namespace kivo {
+
+FetchCores::FetchCores(Network& network, HelperCores& cores, const ServerCatalog& catalog, const ServerChoice& choice,
+                       ServerList fallbackServers)
+    : network_(network), cores_(cores), catalog_(catalog), choice_(choice), fallbackServers_(std::move(fallbackServers))
+{}
+
+ServerList FetchCores::bypassCandidates() const
+{
+    ServerList candidates;
+    QSet<QString> endpoints;
+    const auto offer = [&](const ServerEntry& server) {
+        if (!endpoints.contains(server.addressKey()))
+            candidates.append(server);
+        endpoints.insert(server.addressKey());
+    };
+    for (const ServerEntry& server : catalog_.servers()) {
+        if (server.countryCode() == "RU")
+            offer(server);
+    }
+    std::ranges::for_each(fallbackServers_, offer);
+    return candidates;
+}
+
+Task<> FetchCores::runCore(ServerEntry server, std::function<Task<>(quint16 port)> job)
+{
+    const quint16 port = network_.reserveLocalPorts(1).first();
+    const Json document = buildCoreConfig(server, {.httpPort = port, .httpAccounts = true});
+    co_await cores_.runHelperCore(json::encode(document), [&] { return job(port); });
+}
+
+ServerList FetchCores::bestServers() const
+{
+    constexpr qsizetype kCount = 3;
+    return choice_.autoCandidates().mid(0, kCount);
+}
+
+ServerList builtInFallbackServers()
+{
+    ServerList servers;
+    for (const char* link : operator_profile::kFallbackServers) {
+        if (const auto server = parseServerLink(link))
+            servers.append(*server);
+    }
+    return servers;
+}
+
+}  // namespace kivo

@@ -1,0 +1,104 @@
+#include "app/servers/latency.h"
+
+namespace kivo {
+namespace {
+
+constexpr Duration kStagger = 45ms;
+/// A quicker measurement would only make the list flicker.
+constexpr Duration kShownAtLeast = 350ms;
+constexpr Duration kPauseBeforeLastTry = 1500ms;
+
+/// So slow, in itself or against the last result, that it may be a hiccup.
+bool deservesSecondTry(int ping, std::optional<int> previous)
+{
+    return ping > 300 || (previous && ping > *previous * 1.8 + 40);
+}
+
+}  // namespace
+
+Latency::Latency(AppState& state, ServerCatalog& catalog, ServerHealth& health, const ServerOrder& order,
+                 Pinger& pinger, ServerCheck& check)
+    : state_(state), catalog_(catalog), health_(health), order_(order), pinger_(pinger), check_(check)
+{
+    QObject::connect(&order, &ServerOrder::serverUnhidden, this,
+                     [this](const ServerEntry& server) { spawn(pingThenCheck({server})); });
+}
+
+Task<> Latency::pingAll()
+{
+    ++fullPingsRunning_;
+    state_.notify();
+    const auto failure = co_await failureOf(pingStaggered(order_.shownServers()));
+
+    --fullPingsRunning_;
+    lastPingAll_ = now();
+    check_.startServerCheck();
+    state_.notify();
+    if (failure)
+        failure->rethrow();
+}
+
+Task<> Latency::pingNew(QSet<QString> knownKeys)
+{
+    ServerList servers = order_.visibleServers();
+    servers.removeIf([&](const ServerEntry& server) { return knownKeys.contains(server.serverKey()); });
+    if (!servers.isEmpty())
+        co_await pingThenCheck(servers);
+}
+
+void Latency::measureOneServer(const ServerEntry& server)
+{
+    if (!health_.isBeingPinged(server))
+        spawn(pingThenCheck({server}));
+}
+
+Task<> Latency::pingThenCheck(ServerList servers)
+{
+    co_await pingStaggered(servers);
+    check_.startServerCheck();
+}
+
+Task<> Latency::pingStaggered(const ServerList& servers)
+{
+    std::vector<Task<>> pings;
+    for (const ServerEntry& server : servers)
+        pings.push_back(pingServer(server.serverKey(), kStagger * std::ssize(pings)));
+    return whenAll(std::move(pings));
+}
+
+/// The list may be replaced during any wait: a server that has left it is not measured, and leaves no mark.
+Task<> Latency::pingServer(QString serverKey, Duration startDelay)
+{
+    if (startDelay > 0ms)
+        co_await delay(startDelay);
+    const auto server = catalog_.find(serverKey);
+    if (!server)
+        co_return;
+
+    health_.setMeasuring(*server, true);
+    const auto unmark = qScopeGuard([&] { health_.setMeasuring(*server, false); });
+    auto shownLongEnough = delay(kShownAtLeast);
+    const auto ping = co_await measureServer(*server);
+    co_await shownLongEnough;
+
+    if (const auto listed = catalog_.find(serverKey)) {
+        catalog_.setPing(serverKey, ping);
+        health_.recordPing(*listed, ping);
+    }
+}
+
+Task<std::optional<int>> Latency::measureServer(ServerEntry server)
+{
+    if (const auto ping = co_await pinger_.measure(server, Pinger::kShortLimit)) {
+        if (!deservesSecondTry(*ping, server.ping))
+            co_return ping;
+        const auto second = co_await pinger_.measure(server, Pinger::kShortLimit);
+        co_return std::min(*ping, second.value_or(*ping));
+    }
+    if (const auto ping = co_await pinger_.measure(server, Pinger::kLongLimit))
+        co_return ping;
+    co_await delay(kPauseBeforeLastTry);
+    co_return co_await pinger_.measure(server, Pinger::kLongLimit);
+}
+
+}  // namespace kivo

@@ -1,0 +1,59 @@
+#include "app/servers/probe_core.h"
+
+#include "app/corecfg/template_choice.h"
+#include "app/model/errors.h"
+#include "app/net/default_routes.h"
+#include "app/net/name_resolution.h"
+
+namespace kivo {
+namespace {
+
+constexpr Duration kJobLimit = 90s;
+
+QSet<QString> hostNamesOf(const QList<PingEntry>& entries)
+{
+    QSet<QString> names;
+    for (const PingEntry& entry : entries) {
+        for (const QString& host : templateServerAddresses(entry.serverTemplate) << entry.server.value().address) {
+            if (!IpAddress::parse(host))
+                names.insert(host);
+        }
+    }
+    return names;
+}
+
+Task<AddressMap> resolveAll(Network& network, const HelperCores& cores, QSet<QString> hosts)
+{
+    std::vector<std::pair<QString, Task<std::optional<IpAddress>>>> lookups;
+    for (const QString& host : hosts)
+        lookups.emplace_back(host, resolveHost(network, host));
+
+    AddressMap addresses;
+    for (auto& [host, lookup] : lookups) {
+        if (const auto address = co_await lookup)
+            addresses.insert(host, address->toString());
+        else if (const auto earlier = cores.cachedAddress(host))
+            addresses.insert(host, *earlier);
+    }
+    co_return addresses;
+}
+
+}  // namespace
+
+Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entries,
+                    std::function<Task<>(ProbePorts)> job)
+{
+    const AddressMap addresses = co_await resolveAll(platform.network, cores, hostNamesOf(entries));
+    const auto outside = co_await findOutsideAddress(platform);
+    if (!outside && cores.tunActive())
+        throw VpnError("no network card outside the tunnel");
+
+    const QList<quint16> ports = platform.network.reserveLocalPorts(int(entries.size()));
+    const auto source = outside ? std::optional(outside->toString()) : std::nullopt;
+    const PingConfig config =
+        buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, cores.verbose());
+    co_await cores.runHelperCore(json::encode(config.document),
+                                 [&] { return withTimeLimit(job(config.ports), kJobLimit); });
+}
+
+}  // namespace kivo

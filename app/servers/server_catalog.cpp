@@ -1,0 +1,52 @@
+#include "app/servers/server_catalog.h"
+
+#include "app/servers/template_cache.h"
+
+namespace kivo {
+
+QSet<QString> ServerCatalog::serverKeys() const
+{
+    return {positions_.keyBegin(), positions_.keyEnd()};
+}
+
+std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
+{
+    const auto position = positions_.constFind(serverKey);
+    return position == positions_.cend() ? std::nullopt : std::optional(servers_.at(*position));
+}
+
+void ServerCatalog::setServers(ServerList servers)
+{
+    numberServers(servers);
+    QHash<QString, qsizetype> positions;
+    positions.reserve(servers.size());
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const QString key = servers[i].serverKey();
+        if (const auto previous = find(key); previous && !servers[i].ping)
+            servers[i].ping = previous->ping;
+        positions.insert(key, i);
+    }
+    servers_ = std::move(servers);
+    positions_ = std::move(positions);
+}
+
+void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)
+{
+    if (const auto position = positions_.constFind(serverKey); position != positions_.cend())
+        servers_[*position].ping = ping;
+}
+
+void ServerCatalog::setTemplates(TemplateSet templates)
+{
+    settings_.serverTemplates = templates.isEmpty() ? std::nullopt : std::optional(encodeTemplateCache(templates));
+    templates_ = std::move(templates);
+}
+
+void ServerCatalog::restoreTemplates()
+{
+    templates_ = decodeTemplateCache(settings_.serverTemplates.value_or(""));
+    if (templates_.autoGroups.isEmpty() && settings_.legacyAutoGroup)
+        setTemplates({templates_.templates, {*settings_.legacyAutoGroup}});
+}
+
+}  // namespace kivo

@@ -1,0 +1,137 @@
+#include "app/servers/server_choice.h"
+
+#include "app/core/i18n.h"
+
+#include <QRegularExpression>
+
+namespace kivo {
+namespace {
+
+std::optional<ServerEntry> firstOf(const ServerList& servers)
+{
+    return servers.isEmpty() ? std::nullopt : std::optional(servers.first());
+}
+
+}  // namespace
+
+ServerChoice::ServerChoice(Context context, const ServerCatalog& catalog, const ServerHealth& health,
+                           const ServerOrder& order)
+    : context_(context), catalog_(catalog), health_(health), order_(order)
+{}
+
+std::optional<ServerEntry> ServerChoice::selectedServer() const
+{
+    const auto& key = context_.settings.selectedId;
+    return key ? catalog_.find(*key) : std::nullopt;
+}
+
+void ServerChoice::selectServer(const std::optional<ServerEntry>& server)
+{
+    const auto key = server ? std::optional(server->serverKey()) : std::nullopt;
+    if (!context_.settings.set(&Settings::selectedId, key) || status() != VpnStatus::connected)
+        return;
+
+    const auto target = isAutoChoice() ? autoPick() : selectedServer();
+    const auto current = currentServer();
+    if (target && (!current || current->identity() != target->identity()))
+        tunnel_->switchTo(*target);
+}
+
+QList<AutoGroup> ServerChoice::autoGroups() const
+{
+    const QList<AutoGroup>& groups = catalog_.templates().autoGroups;
+    return groups.isEmpty() ? QList{AutoGroup()} : groups;
+}
+
+AutoGroup ServerChoice::currentAutoGroup() const
+{
+    const QList<AutoGroup> groups = autoGroups();
+    const auto chosen = std::ranges::find_if(
+        groups, [this](const AutoGroup& group) { return group.name == context_.settings.selectedAuto; });
+    return chosen == groups.end() ? groups.first() : *chosen;
+}
+
+std::optional<AutoGroup> ServerChoice::activeAutoGroup() const
+{
+    return isAutoChoice() ? std::optional(currentAutoGroup()) : std::nullopt;
+}
+
+bool ServerChoice::isActiveAuto(const AutoGroup& group) const
+{
+    return isAutoChoice() && currentAutoGroup().name == group.name;
+}
+
+QString ServerChoice::autoGroupLabel(const AutoGroup& group) const
+{
+    static const QRegularExpression leadingSymbols(R"(\A[^\p{L}\p{N}]+)");
+    if (group.name.isEmpty() || isDefault(group))
+        return i18n::tr("Авто-выбор");
+    const QString label = QString(group.name).remove(leadingSymbols);
+    return label.isEmpty() ? group.name : label;
+}
+
+void ServerChoice::chooseAutoGroup(const AutoGroup& group)
+{
+    const auto name = isDefault(group) ? std::nullopt : std::optional(group.name);
+    if (!isAutoChoice()) {
+        context_.settings.selectedAuto = name;
+        return selectServer(std::nullopt);
+    }
+    if (!context_.settings.set(&Settings::selectedAuto, name))
+        return;
+
+    // The group brings its own template, so even the server in use needs a new core.
+    if (const auto target = autoPick(); target && status() == VpnStatus::connected)
+        tunnel_->switchTo(*target);
+    else if (status() == VpnStatus::connecting)
+        tunnel_->reconnectWhenConnected();
+}
+
+ServerList ServerChoice::autoCandidates(const AutoGroup& group) const
+{
+    ServerList candidates = health_.bestFirst(poolOf(group));
+    // The first server at an endpoint has the address key as its own.
+    const auto fallback = group.fallback ? catalog_.find(*group.fallback) : std::nullopt;
+    if (fallback && !candidates.contains(*fallback))
+        candidates.append(*fallback);
+    return candidates;
+}
+
+std::optional<ServerEntry> ServerChoice::autoPick() const
+{
+    return firstOf(autoCandidates());
+}
+
+std::optional<ServerEntry> ServerChoice::autoCandidate(const AutoGroup& group) const
+{
+    const auto inUse = isActiveAuto(group) ? currentServer() : std::nullopt;
+    return inUse ? inUse : firstOf(autoCandidates(group));
+}
+
+std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& server) const
+{
+    const QString endpoint = context_.settings.serverFallbacks.value(server.addressKey());
+    for (const ServerEntry& other : catalog_.servers()) {
+        if (other.addressKey() == endpoint && other.identity() != server.identity())
+            return other;
+    }
+    return std::nullopt;
+}
+
+bool ServerChoice::isDefault(const AutoGroup& group) const
+{
+    return group.name == autoGroups().constFirst().name;
+}
+
+/// The group's members among the visible servers. A filter that would leave nothing is not applied.
+ServerList ServerChoice::poolOf(const AutoGroup& group) const
+{
+    const ServerList visible = order_.visibleServers();
+    const ServerList& pool = visible.isEmpty() ? catalog_.servers() : visible;
+    const QSet<QString> endpoints(group.members.begin(), group.members.end());
+    ServerList members = pool;
+    members.removeIf([&](const ServerEntry& server) { return !endpoints.contains(server.addressKey()); });
+    return members.isEmpty() ? pool : members;
+}
+
+}  // namespace kivo

@@ -1,0 +1,154 @@
+#include "app/servers/server_health.h"
+
+namespace kivo {
+namespace {
+
+constexpr Duration kLongDownAfter = 300s;
+
+}  // namespace
+
+std::optional<int> ServerHealth::displayedPing(const ServerEntry& server) const
+{
+    const QString key = server.serverKey();
+    const auto ping = pingOf(server);
+    if (!ping || checkWaiting_.contains(key))
+        return std::nullopt;
+    return checkResults_.value(key, *ping);
+}
+
+bool ServerHealth::isMeasuring(const ServerEntry& server) const
+{
+    return isBeingPinged(server) || (checkPending_ && awaitsCheck(server));
+}
+
+bool ServerHealth::isUnavailable(const ServerEntry& server) const
+{
+    return lastPingFailed(server) || (pingOf(server) && checkWaiting_.contains(server.serverKey()));
+}
+
+bool ServerHealth::lastPingFailed(const ServerEntry& server) const
+{
+    return !pingOf(server) && failingSince_.contains(server.identity());
+}
+
+ServerList ServerHealth::bestFirst(const ServerList& servers) const
+{
+    enum class Tier { working, carriesNothing, silent };
+
+    // A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
+    const bool byCheck = std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
+    std::vector<std::tuple<Tier, int, qsizetype>> ranks;
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const QString key = servers[i].serverKey();
+        const auto ping = pingOf(servers[i]);
+        if (!ping)
+            ranks.emplace_back(Tier::silent, 0, i);
+        else if (checkWaiting_.contains(key))
+            ranks.emplace_back(Tier::carriesNothing, *ping, i);
+        else
+            ranks.emplace_back(Tier::working, byCheck ? checkResults_.value(key) : *ping, i);
+    }
+    std::ranges::sort(ranks);
+
+    ServerList sorted;
+    sorted.reserve(servers.size());
+    for (const auto& [tier, milliseconds, position] : ranks)
+        sorted.append(servers[position]);
+    return sorted;
+}
+
+void ServerHealth::setMeasuring(const ServerEntry& server, bool measuring)
+{
+    if (measuring)
+        measuring_.insert(server.identity());
+    else
+        measuring_.remove(server.identity());
+    state_.notifySoon();
+}
+
+void ServerHealth::recordPing(const ServerEntry& server, std::optional<int> ping)
+{
+    if (!ping)
+        markFailing(server);
+    else if (!checkWaiting_.contains(server.serverKey()))  // Else only a request that passes clears it.
+        clearFailing(server);
+}
+
+void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds)
+{
+    checkResults_.insert(server.serverKey(), milliseconds);
+    checkWaiting_.remove(server.serverKey());
+    clearFailing(server);
+    state_.notifySoon();
+}
+
+void ServerHealth::recordCheckFailed(const ServerEntry& server)
+{
+    checkResults_.remove(server.serverKey());
+    checkWaiting_.insert(server.serverKey());
+    markFailing(server);
+    state_.notifySoon();
+}
+
+void ServerHealth::forgetCheck(const ServerEntry& server)
+{
+    checkResults_.remove(server.serverKey());
+    if (checkWaiting_.remove(server.serverKey()))
+        clearFailing(server);
+}
+
+void ServerHealth::keepChecksOf(const ServerList& servers)
+{
+    QSet<QString> keys;
+    for (const ServerEntry& server : servers)
+        keys.insert(server.serverKey());
+    checkResults_.removeIf([&](const auto& result) { return !keys.contains(result.key()); });
+    checkWaiting_.intersect(keys);
+}
+
+void ServerHealth::resetServerCheck()
+{
+    if (checkResults_.isEmpty() && checkWaiting_.isEmpty())
+        return;
+    for (const ServerEntry& server : catalog_.servers()) {
+        if (server.ping)
+            forgetCheck(server);
+    }
+    keepChecksOf({});
+    state_.notify();
+}
+
+void ServerHealth::clear()
+{
+    failingSince_.clear();
+    unavailable_.clear();
+    keepChecksOf({});
+}
+
+std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
+{
+    return catalog_.find(server.serverKey()).value_or(server).ping;
+}
+
+bool ServerHealth::awaitsCheck(const ServerEntry& server) const
+{
+    const QString key = server.serverKey();
+    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && pingOf(server);
+}
+
+void ServerHealth::markFailing(const ServerEntry& server)
+{
+    const QString identity = server.identity();
+    const Time since = failingSince_.value(identity, now());
+    failingSince_.insert(identity, since);
+    if (now() - since >= kLongDownAfter)
+        unavailable_.insert(identity);
+}
+
+void ServerHealth::clearFailing(const ServerEntry& server)
+{
+    failingSince_.remove(server.identity());
+    unavailable_.remove(server.identity());
+}
+
+}  // namespace kivo

@@ -1,0 +1,43 @@
+#include "app/servers/servers_cache.h"
+
+namespace kivo {
+
+std::optional<QString> serversCacheText(const ServerList& servers, const SubscriptionInfo& info)
+{
+    if (servers.isEmpty())
+        return std::nullopt;
+
+    Json entries = Json::array();
+    for (const ServerEntry& server : servers)
+        entries.push_back(server.toJson());
+    // The entries go in last: an object that grows copies its members.
+    Json cache = {{"servers", nullptr}};
+    if (info.expiry)
+        cache["expire"] = epochMilliseconds(*info.expiry);
+    if (info.used)
+        cache["used"] = *info.used;
+    if (info.total)
+        cache["total"] = *info.total;
+    cache["servers"] = std::move(entries);
+    return QString::fromUtf8(json::encode(cache));
+}
+
+std::optional<SubscriptionResult> readServersCache(const QString& text)
+{
+    const Json cache = json::parse(text.toUtf8()).value_or(nullptr);
+    SubscriptionResult result;
+    for (const Json& entry : json::elements(json::member(cache, "servers"))) {
+        if (auto server = ServerEntry::fromJson(entry))
+            result.servers.append(std::move(*server));
+    }
+    if (result.servers.isEmpty())
+        return std::nullopt;
+
+    result.info.used = json::integer(json::member(cache, "used"));
+    result.info.total = json::integer(json::member(cache, "total"));
+    if (const auto expiry = json::integer(json::member(cache, "expire")); expiry > 0)
+        result.info.expiry = timeFromEpoch(*expiry);
+    return result;
+}
+
+}  // namespace kivo

@@ -1,0 +1,15 @@
+#pragma once
+
+// The text in which the last list is kept between runs, so that the app can show it and connect before any download.
+
+#include "app/model/subscription_result.h"
+
+namespace kivo {
+
+/// None for an empty list.
+std::optional<QString> serversCacheText(const ServerList& servers, const SubscriptionInfo& info);
+
+/// The servers that can be read, with the traffic and the expiry; none when no server can.
+std::optional<SubscriptionResult> readServersCache(const QString& text);
+
+}  // namespace kivo

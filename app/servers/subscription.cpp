@@ -1,0 +1,282 @@
+#include "app/servers/subscription.h"
+
+#include "app/base/log.h"
+#include "app/model/errors.h"
+#include "app/servers/expiry_notice.h"
+#include "app/servers/servers_cache.h"
+
+namespace kivo {
+namespace {
+
+constexpr Duration kDownloadStaysFresh = 30s;
+constexpr Duration kPingsStayFresh = 5s;
+constexpr Duration kExpiryCheckPeriod = 1h;
+
+/// A moment in the future is not recent: the clock has been set back since.
+bool isRecent(std::optional<Time> moment, Duration span)
+{
+    return moment && now() >= *moment && now() - *moment < span;
+}
+
+/// Moves the point of the subscription's traffic counter from which this device's share is counted.
+void updateUsageBase(SettingsValues& usage, qint64 used)
+{
+    if (!usage.shareBase)
+        usage.shareBase = used - std::clamp<qint64>(usage.shareOwn, 0, used);
+    if (used < *usage.shareBase) {  // A new period has begun.
+        usage.shareBase = used;
+        usage.shareOwn = 0;
+    }
+    usage.shareOwnAt = usage.shareOwn;
+}
+
+QString summaryOf(const ServerCatalog& catalog, const SettingsValues& settings)
+{
+    QStringList groups;
+    for (const AutoGroup& group : catalog.templates().autoGroups)
+        groups.append("«" + group.name + "» " + QString::number(group.members.size()) + (group.fallback ? "+1" : ""));
+    return QString("%1 servers, auto=").arg(catalog.servers().size()) + groups.join(", ") +
+           QString(" rules=%1 spares=%2 templates=%3")
+               .arg(settings.subRules.size())
+               .arg(settings.serverFallbacks.size())
+               .arg(catalog.templates().templates.size());
+}
+
+}  // namespace
+
+Subscription::Subscription(Context context, ServerCatalog& catalog, ServerHealth& health, ServerCheck& check,
+                           Latency& latency, SubscriptionDownloader& downloader)
+    : context_(context), catalog_(catalog), health_(health), check_(check), latency_(latency), downloader_(downloader)
+{
+    QObject::connect(&context.state, &AppState::windowShownChanged, this, [this](bool shown) {
+        if (shown)
+            onWindowShown();
+    });
+}
+
+void Subscription::restore()
+{
+    catalog_.restoreTemplates();
+    if (const auto cached = readServersCache(context_.settings.serversCache.value_or("")))
+        adoptList(*cached);
+    appliedLink_ = context_.settings.subscriptionUrl;
+    expiryTimer_.startPeriodic(kExpiryCheckPeriod, [this] { notifyExpirySoon(context_, info_.expiry); });
+}
+
+void Subscription::setSubscriptionRefreshPeriod(std::optional<Duration> period)
+{
+    if (std::exchange(refreshPeriod_, period) == period)
+        return;
+    if (period)
+        refreshTimer_.startPeriodic(*period, [this] { onRefreshTick(); });
+    else
+        refreshTimer_.stop();
+}
+
+Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
+{
+    link = link.trimmed();
+    const auto request = beginNewLink();
+    SubscriptionResult result;
+    try {
+        result = co_await downloader_.fetchWithBypass(link);
+    } catch (const std::exception& error) {
+        if (request.superseded())
+            co_return LinkOutcome::overtaken;
+        deviceLimitReached_ = dynamic_cast<const DeviceLimitError*>(&error);
+        failNewLink(errorText(error));
+        co_return LinkOutcome::failed;
+    }
+    if (request.superseded())
+        co_return LinkOutcome::overtaken;
+
+    context_.settings.subscriptionUrl = link;
+    subscriptionLinkChanged_ = false;
+    emit linkStored();
+    adopt(result);
+    co_await context_.settings.saveSettings();
+    if (request.superseded())
+        co_return LinkOutcome::overtaken;
+
+    spawn(latency_.pingAll());
+    setBusy(false);
+    co_return LinkOutcome::applied;
+}
+
+Task<> Subscription::refreshSubscription(RefreshOptions options)
+{
+    if (!context_.settings.subscriptionUrl || busy_)
+        co_return;
+
+    const auto request = generation_.current();
+    if (!options.background)
+        context_.state.setStatusMessage(std::nullopt);
+    setBusy(true);
+    const auto failure = co_await failureOf(downloadAndMeasure(options, request));
+    if (failure && !request.superseded())
+        co_await reportRefreshFailure(*failure, options.background);
+    if (request.superseded())
+        co_return;  // Being busy is now the newer operation's affair.
+
+    setBusy(false);
+    if (std::exchange(subscriptionLinkChanged_, false))
+        co_await refreshSubscription({.background = options.background, .force = true});
+}
+
+Generation::Ticket Subscription::beginNewLink()
+{
+    const auto request = generation_.advance();
+    context_.state.setStatusMessage(std::nullopt);
+    setBusy(true);
+    return request;
+}
+
+void Subscription::failNewLink(const QString& reason)
+{
+    context_.state.setStatusMessage(reason);
+    setBusy(false);
+}
+
+void Subscription::replaceStoredLink(const QString& link)
+{
+    context_.settings.subscriptionUrl = link;
+    subscriptionLinkChanged_ = true;
+}
+
+void Subscription::applySubscription(const SubscriptionResult& result)
+{
+    const QSet<QString> knownKeys = catalog_.serverKeys();
+    adopt(result);
+    context_.settings.save();
+    context_.state.notify();
+    spawn(latency_.pingNew(knownKeys));
+}
+
+Task<> Subscription::endRevokedAccess(QString reason)
+{
+    logLine("sub: access by invitation was revoked");
+    if (const auto failure = signOut_ ? co_await failureOf(signOut_()) : std::nullopt)
+        logLine("sub: cannot sign out: " + failure->text());
+    context_.state.setStatusMessage(reason);
+    context_.state.notify();
+}
+
+void Subscription::forget()
+{
+    Settings& settings = context_.settings;
+    settings.subscriptionUrl = settings.serversCache = settings.selectedId = settings.selectedAuto = std::nullopt;
+    settings.grantUnknown = false;
+    context_.state.setStatusMessage(std::nullopt);
+
+    generation_.advance();
+    busy_ = deviceLimitReached_ = subscriptionLinkChanged_ = refreshPending_ = false;
+    appliedLink_.reset();
+    lastRefresh_.reset();
+    setSubscriptionRefreshPeriod(std::nullopt);
+    adoptList({});
+    adoptJson({});
+    health_.clear();
+    check_.discard();
+}
+
+Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Ticket request)
+{
+    const bool pingsFresh = isRecent(latency_.lastPingAll(), kPingsStayFresh);
+    const QSet<QString> knownKeys = catalog_.serverKeys();
+    if (options.force || !isRecent(lastRefresh_, kDownloadStaysFresh)) {
+        const QString link = context_.settings.subscriptionUrl.value();
+        emit downloadStarting();
+        const SubscriptionResult result = co_await downloader_.fetchWithBypass(link);
+        if (request.superseded() || link != context_.settings.subscriptionUrl)
+            co_return;
+        adopt(result);
+        context_.settings.save();
+    }
+    context_.state.notify();
+
+    const bool newOnly = pingsFresh || (options.background && latency_.lastPingAll());
+    co_await (newOnly ? latency_.pingNew(knownKeys) : latency_.pingAll());
+}
+
+Task<> Subscription::reportRefreshFailure(Failure failure, bool background)
+{
+    QString text = failure.text();
+    if (failure.is<AccessRevokedError>())
+        co_return co_await endRevokedAccess(text);
+
+    if (failure.is<UnknownGrantError>()) {
+        logLine("sub: the server does not know this access, the server list stays");
+        context_.settings.set(&Settings::grantUnknown, true);
+    } else {
+        deviceLimitReached_ = failure.is<DeviceLimitError>();
+        if (!deviceLimitReached_)
+            text += '\n' + i18n::tr("Если ошибка повторится, попробуйте обновить серверы через Wi-Fi.");
+        if (background)
+            logLine("sub: background refresh failed");
+    }
+    if (!background)
+        context_.state.setStatusMessage(text);
+}
+
+void Subscription::onRefreshTick()
+{
+    refreshPending_ = !context_.state.windowShown();
+    if (!refreshPending_)
+        spawn(refreshSubscription({.background = true}));
+}
+
+void Subscription::onWindowShown()
+{
+    if (refreshPending_)
+        onRefreshTick();
+    else
+        emit shownWithoutRefresh();
+}
+
+/// Takes a successful download of the stored link.
+void Subscription::adopt(const SubscriptionResult& result)
+{
+    Settings& settings = context_.settings;
+    // Templates hold the user id: those of another link must go even when no new ones came.
+    const bool anotherLink = std::exchange(appliedLink_, settings.subscriptionUrl) != settings.subscriptionUrl;
+    if (anotherLink)
+        check_.discard();
+    adoptList(result);
+    if (result.jsonPresent || anotherLink)
+        adoptJson(result);
+    logLine("sub: " + summaryOf(catalog_, settings));
+
+    settings.serversCache = serversCacheText(catalog_.servers(), info_);
+    settings.grantUnknown = false;
+    deviceLimitReached_ = false;
+    lastRefresh_ = now();
+    if (info_.used)
+        updateUsageBase(settings, *info_.used);
+    setSubscriptionRefreshPeriod(info_.updateInterval);
+    notifyExpirySoon(context_, info_.expiry);
+}
+
+void Subscription::adoptList(const SubscriptionResult& result)
+{
+    catalog_.setServers(result.servers);
+    notes_ = result.notes;
+    subscriptionDeviceLimit_ = result.deviceLimit;
+    info_ = result.info;
+}
+
+void Subscription::adoptJson(const SubscriptionResult& result)
+{
+    context_.settings.subRules = result.rules;
+    context_.settings.serverFallbacks = result.spareMap;
+    catalog_.setTemplates(result.templates);
+    if (!result.templates.reasons.isEmpty())
+        logLine("sub: not taken from templates: " + result.templates.reasons.join("; "));
+}
+
+void Subscription::setBusy(bool busy)
+{
+    busy_ = busy;
+    context_.state.notify();
+}
+
+}  // namespace kivo

@@ -1,0 +1,64 @@
+#include "app/servers/subscription_downloader.h"
+
+#include "app/base/log.h"
+#include "app/model/errors.h"
+#include "app/servers/access_grant.h"
+#include "app/servers/subscription_requests.h"
+
+namespace kivo {
+namespace {
+
+constexpr qsizetype kMaxBypassServers = 5;
+
+/// The server's own verdict on this device, which no other route would change.
+bool isRefusal(const Failure& failure)
+{
+    return failure.is<AccessRevokedError>() || failure.is<UnknownGrantError>() || failure.is<DeviceLimitError>();
+}
+
+}  // namespace
+
+Task<SubscriptionResult> SubscriptionDownloader::fetchWithBypass(QString link)
+{
+    Failure direct;
+    try {
+        co_return co_await fetchServerList(link, std::nullopt);
+    } catch (const SubscriptionError& error) {
+        if (!error.network())
+            throw;
+        direct.error = std::current_exception();
+    }
+    auto result = co_await fetchThroughBypassServers(link);
+    if (!result)
+        direct.rethrow();
+    co_return std::move(*result);
+}
+
+Task<SubscriptionResult> SubscriptionDownloader::fetchServerList(QString link, std::optional<quint16> proxyPort)
+{
+    const SubscriptionRoute route{context_.platform, context_.desktop.deviceIdentity(), proxyPort};
+    if (link.startsWith(kGrantPrefix))
+        return fetchGrantServers(route, link.sliced(kGrantPrefix.size()), ensureDeviceKey(context_.settings));
+    return fetchSubscriptionLink(route, link);
+}
+
+Task<std::optional<SubscriptionResult>> SubscriptionDownloader::fetchThroughBypassServers(QString link)
+{
+    int number = 0;
+    for (const ServerEntry& server : fetchCores_.bypassCandidates().mid(0, kMaxBypassServers)) {
+        ++number;
+        try {
+            SubscriptionResult result = co_await fetchCores_.runThroughBypassCore(
+                server, [&](quint16 port) { return fetchServerList(link, port); });
+            logLine(QString("sub: received through bypass server #%1").arg(number));
+            co_return std::move(result);
+        } catch (const std::exception& error) {
+            if (isRefusal({std::current_exception()}))
+                throw;
+            logLine(QString("sub: bypass server #%1 failed: %2").arg(number).arg(errorType(error)));
+        }
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace kivo

@@ -1,0 +1,157 @@
+#include "app/servers/subscription_requests.h"
+
+#include "app/base/log.h"
+#include "app/core/i18n.h"
+#include "app/net/http_client.h"
+#include "app/net/name_resolution.h"
+#include "app/net/user_agent.h"
+#include "app/servers/access_grant.h"
+#include "app/servers/fetch_cores.h"
+#include "app/servers/subscription_answer.h"
+#include "app/servers/subscription_json.h"
+#include "app/servers/subscription_link.h"
+
+namespace kivo {
+namespace {
+
+constexpr Duration kConnectTimeout = 10s;
+constexpr HttpLimits kListLimits = HttpLimits::each(15s);
+constexpr HttpLimits kGrantLimits{.open = 15s, .head = 25s, .body = 15s};
+constexpr Duration kJsonLimit = 20s;
+/// A fetch core must outlive the JSON request by this much, or the list would be lost with it.
+constexpr Duration kFetchCoreMargin = 2s;
+
+QString printableAscii(const QString& text)
+{
+    QString cleaned;
+    for (const char32_t c : text.toUcs4())
+        cleaned += c >= U' ' && c <= U'~' ? QChar(c) : QChar(u'?');
+    return cleaned.trimmed();
+}
+
+/// Everything that describes this device but its id.
+HttpHeaders deviceHeaders(const SubscriptionRoute& route)
+{
+    return {{"user-agent", userAgent(route.platform.system)},
+            {"x-device-os", printableAscii(route.identity.platform)},
+            {"x-ver-os", printableAscii(route.identity.osVersion)},
+            {"x-device-model", printableAscii(route.identity.deviceModel)}};
+}
+
+Task<SubscriptionResult> withTemplates(SubscriptionResult result, std::optional<QString> jsonText)
+{
+    return runOnWorker([=] { return mergeSubscriptionJson(result, jsonText); });
+}
+
+/// The requests for one link. It must outlive them.
+class LinkDownload {
+public:
+    LinkDownload(SubscriptionRoute route, Url link) : route_(std::move(route)), link_(std::move(link)) {}
+
+    Task<SubscriptionResult> fetchList()
+    {
+        try {
+            co_return co_await getSubscription();
+        } catch (const SubscriptionError& error) {
+            if (!error.network() || route_.proxyPort)
+                throw;
+        }
+        // The system's resolver may be what fails.
+        fixedAddress_ = co_await resolveOverHttps(route_.platform.network, link_.host);
+        co_return co_await getSubscription();
+    }
+
+    Task<std::optional<QString>> fetchJson() const
+    {
+        if (!route_.proxyPort) {
+            const auto text = co_await getSubscriptionJson(kJsonLimit);
+            co_return text ? text : co_await getSubscriptionJson(kJsonLimit);
+        }
+        const Duration left = FetchCores::kDefaultLifetime - stopwatch_.elapsed() - kFetchCoreMargin;
+        if (left >= 1s)
+            co_return co_await getSubscriptionJson(left);
+        logLine("sub: no time left for the json request");
+        co_return std::nullopt;
+    }
+
+private:
+    HttpClient makeClient() const
+    {
+        return {route_.platform.network, kConnectTimeout, {route_.proxyPort, fixedAddress_}};
+    }
+
+    HttpRequest requestFor(const Url& address) const
+    {
+        HttpRequest request{address, deviceHeaders(route_)};
+        request.headers.insert(1, {"x-hwid", route_.identity.hwid});
+        return request;
+    }
+
+    Task<SubscriptionResult> getSubscription() const
+    try {
+        const HttpClient client = makeClient();
+        const HttpResponse answer = co_await client.fetch(requestFor(link_), kListLimits);
+        const auto header = [&](const char* name) { return answer.header(QString(name)); };
+        co_return readSubscriptionAnswer(answer.text(), header, answer.status);
+    } catch (const SubscriptionError&) {
+        throw;
+    } catch (const Error& error) {
+        throw SubscriptionError(
+            i18n::trArgs("Нет связи с сервером подписки {host}. Проверьте интернет и попробуйте ещё раз. ({error})",
+                         {{"host", link_.host}, {"error", shortNetworkError(error, link_)}}),
+            SubscriptionError::Cause::network);
+    }
+
+    Task<std::optional<QString>> getSubscriptionJson(Duration limit) const
+    {
+        try {
+            const HttpClient client = makeClient();
+            const HttpResponse answer =
+                co_await withTimeLimit(client.fetch(requestFor(jsonAddressOf(link_)), HttpLimits::each(limit)), limit);
+            if (answer.status == 200)
+                co_return answer.text();
+            logLine(QString("sub: json request returned %1").arg(answer.status));
+        } catch (const Error& error) {
+            logLine("sub: json request failed: " + shortNetworkError(error, link_));
+        }
+        co_return std::nullopt;
+    }
+
+    SubscriptionRoute route_;
+    Url link_;
+    std::optional<IpAddress> fixedAddress_;
+    Stopwatch stopwatch_;
+};
+
+Task<GrantAnswer> postGrant(SubscriptionRoute route, QString grant)
+try {
+    HttpRequest request{cabinetApiRoot().resolved(u"app/servers").value(), deviceHeaders(route), "POST"};
+    request.setJsonBody({{"grant", grant}});
+    const HttpClient client(route.platform.network, kConnectTimeout, {route.proxyPort});
+    const HttpResponse answer = co_await client.fetch(request, kGrantLimits);
+    co_return GrantAnswer{answer.status, answer.text()};
+} catch (const Error& error) {
+    throw SubscriptionError(
+        i18n::trArgs("Нет связи с сервером KivoVPN. Проверьте интернет и попробуйте ещё раз. ({error})",
+                     {{"error", errorType(error)}}),
+        SubscriptionError::Cause::network);
+}
+
+}  // namespace
+
+Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString link)
+{
+    LinkDownload download(route, checkSubscriptionLink(link));
+    const SubscriptionResult result = co_await download.fetchList();
+    if (result.servers.isEmpty())
+        co_return result;
+    co_return co_await withTemplates(result, co_await download.fetchJson());
+}
+
+Task<SubscriptionResult> fetchGrantServers(SubscriptionRoute route, QString grant, QString deviceKey)
+{
+    const auto [result, jsonText] = readGrantAnswer(co_await postGrant(route, grant), deviceKey);
+    co_return co_await withTemplates(result, jsonText);
+}
+
+}  // namespace kivo

@@ -1,0 +1,24 @@
+#pragma once
+
+// The requests for a server list, each on one route: direct, or through the fetch core at `proxyPort`. They fail with
+// SubscriptionError, whose `network` tells whether another route is worth trying.
+
+#include "app/core/desktop.h"
+#include "app/model/subscription_result.h"
+#include "app/platform/platform.h"
+
+namespace kivo {
+
+struct SubscriptionRoute {
+    Platform platform;
+    DeviceIdentity identity;
+    std::optional<quint16> proxyPort;
+};
+
+/// The list behind a link, with the panel's templates when those can be had too.
+Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString link);
+
+/// The list that the cabinet seals for a grant.
+Task<SubscriptionResult> fetchGrantServers(SubscriptionRoute route, QString grant, QString deviceKey);
+
+}  // namespace kivo

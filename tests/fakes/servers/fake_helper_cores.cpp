@@ -1,0 +1,39 @@
+#include "tests/fakes/servers/fake_helper_cores.h"
+
+#include "app/corecfg/outbounds.h"
+#include "app/model/errors.h"
+#include "common/operator_profile.h"
+
+#include <QScopeGuard>
+
+namespace kivo {
+
+FakeHelperCores::FakeHelperCores(FakeNetwork& network)
+{
+    network.serve(operator_profile::kConnectivityHost, [](const auto&) { return FakeNetwork::Reply{.status = 204}; });
+}
+
+Task<> FakeHelperCores::runHelperCore(QByteArray document, std::function<Task<>()> job)
+{
+    if (missing)
+        throw VpnError("the core is missing");
+
+    // Inbounds and server outbounds stand in the same order.
+    const Json config = documents.emplace_back(json::parse(document).value());
+    auto inbound = config.at("inbounds").begin();
+    for (const Json& outbound : config.at("outbounds")) {
+        if (const auto endpoint = outboundAddressKey(outbound); endpoint && inbound != config.at("inbounds").end())
+            servers_.insert(inbound++->at("port").get<quint16>(), endpoint->section(u':', 0, -2));
+    }
+
+    ++running;
+    const auto stop = qScopeGuard([this] { --running; });
+    co_await job();
+}
+
+std::optional<QString> FakeHelperCores::cachedAddress(const QString& host) const
+{
+    return addressCache.contains(host) ? std::optional(addressCache.value(host)) : std::nullopt;
+}
+
+}  // namespace kivo
