@@ -14,7 +14,7 @@ QSet<QString> hostNamesOf(const QList<PingEntry>& entries)
 {
     QSet<QString> names;
     for (const PingEntry& entry : entries) {
-        for (const QString& host : templateServerAddresses(entry.serverTemplate) << entry.server.value().address) {
+        for (const QString& host : templateServerAddresses(entry.serverTemplate) + QStringList{entry.server->address}) {
             if (!IpAddress::parse(host))
                 names.insert(host);
         }

@@ -1,0 +1,141 @@
+#include "app/corecfg/outbounds.h"
+#include "app/servers/server_check.h"
+#include "common/operator_profile.h"
+#include "tests/fakes/corecfg/panel.h"
+#include "tests/fakes/servers/test_servers.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using Reply = FakeNetwork::Reply;
+
+/// The servers a and b answer pings, c does not.
+struct Checking : TestServers, testing::Test {
+    Checking()
+    {
+        servers.catalog.setServers({serverAt("a"), serverAt("b"), serverAt("c")});
+        servers.catalog.setPing("a:443", 10);
+        servers.catalog.setPing("b:443", 20);
+        network.serve(operator_profile::kConnectivityHost, [this](const FakeNetwork::Request& request) {
+            QList<int>& times = answerTimes[cores.serverBehind(request.dial.proxyPort.value())];
+            const int time = times.size() > 1 ? times.takeFirst() : times.value(0, kNever);
+            return Reply{.status = 302, .headers = {{"location", "/"}}, .delay = Duration(time)};
+        });
+    }
+
+    void check()
+    {
+        servers.check.startServerCheck();
+        finishMeasuring();
+    }
+
+    std::optional<int> shown(const char* name) const { return servers.health.displayedPing(server(name)); }
+    bool summarySays(const char* pattern) const { return log.lines.last().contains(QRegularExpression(pattern)); }
+
+    static constexpr int kNever = 1'000'000;
+    /// How long the requests through each server take, in turn; the last one stays.
+    QMap<QString, QList<int>> answerTimes;
+};
+
+TEST_F(Checking, TheFasterOfTwoRequestsOnOneConnectionReplacesThePing)
+{
+    answerTimes = {{"a", {90, 70}}, {"b", {50, kNever}}};
+    servers.check.startServerCheck();
+    EXPECT_TRUE(servers.health.isMeasuring(server("a")));
+    EXPECT_FALSE(servers.health.isMeasuring(server("c")));
+    finishMeasuring();
+
+    EXPECT_EQ(shown("a"), 70);
+    EXPECT_EQ(shown("b"), 50);
+    EXPECT_TRUE(summarySays(R"(^ping: request through the servers passed 2 of 2 in \d+ ms$)"));
+    EXPECT_EQ(std::ranges::count(network.dials, operator_profile::kConnectivityHost, &FakeNetwork::Dial::host), 2);
+    EXPECT_EQ(network.requests[0].method + ' ' + network.requests[0].target, "HEAD /generate_204");
+    EXPECT_EQ(network.openSockets() + cores.running, 0);
+}
+
+TEST_F(Checking, ASlowServerPassesWithTheLongerLimit)
+{
+    answerTimes = {{"a", {30}}, {"b", {5000}}};
+    check();
+    EXPECT_EQ(shown("b"), 5000);
+    EXPECT_TRUE(summarySays("passed 2 of 2 .*, more tries for 1$"));
+}
+
+TEST_F(Checking, AServerThatCarriesNothingStaysFailingThoughItAnswersPings)
+{
+    answerTimes = {{"a", {30}}, {"b", {kNever, kNever, kNever, 40}}};
+    check();
+    EXPECT_TRUE(servers.health.isUnavailable(server("b")));
+    EXPECT_FALSE(shown("b") || servers.health.isLongDown(server("b")));
+
+    clock.advance(300s);
+    servers.health.recordPing(server("b"), 20);
+    answerTimes["b"] = {kNever, kNever, kNever, 40};
+    check();
+    EXPECT_TRUE(servers.health.isLongDown(server("b")));
+
+    check();
+    EXPECT_EQ(shown("b"), 40);
+    EXPECT_FALSE(servers.health.isLongDown(server("b")));
+}
+
+TEST_F(Checking, NoServerIsBlamedWhenTheFastestFailsToo)
+{
+    for (const int passingRequests : {2, 4, 6}) {
+        answerTimes = {{"a", QList<int>(passingRequests, 30) << kNever}};
+        check();
+        EXPECT_EQ(shown("b"), 20);
+        EXPECT_TRUE(summarySays("the check request did not pass: marks unchanged$")) << passingRequests;
+    }
+}
+
+TEST_F(Checking, ARunThatPassesNothingForgetsEarlierResults)
+{
+    answerTimes = {{"a", {30}}};
+    check();
+    cores.missing = true;
+    check();
+    EXPECT_TRUE(log.contains("ping: no request through the servers: the core is missing"));
+    EXPECT_EQ(shown("a"), 10);
+    EXPECT_EQ(shown("b"), 20);
+}
+
+TEST_F(Checking, RequestsDuringARunMakeOneMoreAndADiscardedRunRecordsNothing)
+{
+    answerTimes = {{"a", {500}}, {"b", {500}}};
+    for (int i = 0; i < 3; ++i)
+        servers.check.startServerCheck();
+    finishMeasuring();
+    EXPECT_EQ(cores.documents.size(), 2);
+
+    servers.check.startServerCheck();
+    clock.advance(700ms);
+    servers.check.discard();
+    finishMeasuring();
+    EXPECT_EQ(shown("a"), 10);
+    EXPECT_EQ(log.count("passed"), 2);
+}
+
+TEST_F(Checking, TheCoreLeavesByTheOutsideCardOrDoesNotStartInsideATunnel)
+{
+    network.dns["a"] = {"192.0.2.1"};
+    cores.addressCache = {{"a", "192.0.2.8"}, {"b", "192.0.2.9"}};
+    cores.tun = true;
+    check();
+    const Json& outbounds = cores.documents.at(0)["outbounds"];
+    EXPECT_EQ(outboundAddressKey(outbounds[1]), "192.0.2.1:443");
+    EXPECT_EQ(outboundAddressKey(outbounds[2]), "192.0.2.9:443");
+    EXPECT_EQ(outbounds[1]["sendThrough"], "192.168.1.10");
+
+    processes.install("route", "");
+    check();
+    EXPECT_EQ(cores.documents.size(), 1);
+    EXPECT_TRUE(log.contains("no network card outside the tunnel"));
+}
+
+}  // namespace
+}  // namespace kivo
