@@ -113,6 +113,7 @@ namespace surface {
 inline constexpr Surface kCard{color::kSurface, color::kOutline, radius::kCard};
 inline constexpr Surface kTile{color::kRaised, color::kOutline, radius::kControl};
 inline constexpr Surface kPanel{QColor(0x12, 0x1A, 0x2E, 0xB8), color::kOutline, radius::kControl};  // Translucent.
+inline constexpr Surface kBlock{kPanel.fill, color::kOutline, 16};  // A card of the home page.
 inline constexpr Surface kOutlined{color::kClear, color::kOutline, radius::kControl};
 
 /// A wash of `color` inside a stronger border of it.

@@ -18,7 +18,7 @@ DayBars::DayBars(Look look, OnPick onPick) : look_(look), onPick_(std::move(onPi
     }
 }
 
-void DayBars::setDays(TrafficDays days, std::optional<QDate> picked, const QColor& color)
+void DayBars::setDays(DaySeries days, std::optional<QDate> picked, const QColor& color)
 {
     if (std::tie(days, picked, color) == std::tie(days_, picked_, color_))
         return;

@@ -25,7 +25,7 @@ public:
     /// tooltips instead.
     explicit DayBars(Look look, OnPick onPick = {});
 
-    void setDays(TrafficDays days, std::optional<QDate> picked = {}, const QColor& color = color::kAccent);
+    void setDays(DaySeries days, std::optional<QDate> picked = {}, const QColor& color = color::kAccent);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -42,7 +42,7 @@ private:
 
     Look look_;
     OnPick onPick_;
-    TrafficDays days_;
+    DaySeries days_;
     std::optional<QDate> picked_;
     QColor color_;
     std::optional<QPointF> tapStart_;  ///< None once the press has become a drag.

@@ -5,15 +5,15 @@
 
 namespace kivo {
 
-TrafficDays daySeries(const TrafficDays& reported, QDate first, QDate last)
+DaySeries daySeries(const DaySeries& reported, QDate first, QDate last)
 {
-    TrafficDays days;
+    DaySeries days;
     for (QDate day = first; day <= last; day = day.addDays(1))
         days.append(findDay(reported, day).value_or(TrafficDay{day, 0}));
     return days;
 }
 
-TrafficDays recentDaySeries(const TrafficDays& reported)
+DaySeries recentDaySeries(const DaySeries& reported)
 {
     if (reported.isEmpty())
         return {};
@@ -21,23 +21,23 @@ TrafficDays recentDaySeries(const TrafficDays& reported)
     return daySeries(reported, std::max(last.addDays(-29), reported.first().day), last);
 }
 
-qint64 totalBytes(const TrafficDays& days)
+qint64 totalBytes(const DaySeries& days)
 {
     return std::transform_reduce(days.begin(), days.end(), qint64(0), std::plus(), std::mem_fn(&TrafficDay::bytes));
 }
 
-TrafficDay topDay(const TrafficDays& days)
+TrafficDay topDay(const DaySeries& days)
 {
     return days.isEmpty() ? TrafficDay() : *std::ranges::max_element(days, {}, &TrafficDay::bytes);
 }
 
-std::optional<TrafficDay> findDay(const TrafficDays& days, std::optional<QDate> day)
+std::optional<TrafficDay> findDay(const DaySeries& days, std::optional<QDate> day)
 {
     const auto found = std::ranges::find(days, day.value_or(QDate()), &TrafficDay::day);
     return found == days.end() ? std::nullopt : std::optional(*found);
 }
 
-PeriodSummary summarizePeriod(const TrafficDays& reported, int length, QDate today)
+PeriodSummary summarizePeriod(const DaySeries& reported, int length, QDate today)
 {
     PeriodSummary summary{.days = daySeries(reported, today.addDays(-length), today.addDays(-1))};
     summary.total = totalBytes(summary.days);
@@ -75,9 +75,9 @@ UsageByServer serverTotalsForDays(const SettingsValues& values, int length, QDat
     return totals;
 }
 
-TrafficDays serverDaySeries(const SettingsValues& values, const QString& server, int length, QDate today)
+DaySeries serverDaySeries(const SettingsValues& values, const QString& server, int length, QDate today)
 {
-    TrafficDays days = daySeries({}, today.addDays(1 - length), today);
+    DaySeries days = daySeries({}, today.addDays(1 - length), today);
     for (auto& [day, bytes] : days)
         bytes = values.usageByDay.value(day).value(server);
     return days;

@@ -8,20 +8,20 @@
 namespace kivo {
 
 /// Oldest first.
-using TrafficDays = QList<TrafficDay>;
+using DaySeries = QList<TrafficDay>;
 
 /// Every day from `first` to `last`, with 0 for those that were not reported.
-TrafficDays daySeries(const TrafficDays& reported, QDate first, QDate last);
+DaySeries daySeries(const DaySeries& reported, QDate first, QDate last);
 /// At most 30 days that end with the newest one reported.
-TrafficDays recentDaySeries(const TrafficDays& reported);
-qint64 totalBytes(const TrafficDays& days);
+DaySeries recentDaySeries(const DaySeries& reported);
+qint64 totalBytes(const DaySeries& days);
 /// The earliest of the days with the most bytes.
-TrafficDay topDay(const TrafficDays& days);
-std::optional<TrafficDay> findDay(const TrafficDays& days, std::optional<QDate> day);
+TrafficDay topDay(const DaySeries& days);
+std::optional<TrafficDay> findDay(const DaySeries& days, std::optional<QDate> day);
 
 /// The account's traffic in the days up to yesterday.
 struct PeriodSummary {
-    TrafficDays days;
+    DaySeries days;
     qint64 total = 0;
     /// In percent of the period before. None when that one is not fully reported, is empty or is as large.
     std::optional<qint64> change;
@@ -29,7 +29,7 @@ struct PeriodSummary {
     double average() const { return double(total) / double(days.size()); }
 };
 
-PeriodSummary summarizePeriod(const TrafficDays& reported, int length, QDate today);
+PeriodSummary summarizePeriod(const DaySeries& reported, int length, QDate today);
 
 struct ServerTotal {
     QString name;
@@ -48,7 +48,7 @@ struct ServerRanking {
 ServerRanking rankServers(const UsageByServer& usage, int rows);
 /// Today and the days before it, so many in all.
 UsageByServer serverTotalsForDays(const SettingsValues& values, int length, QDate today);
-TrafficDays serverDaySeries(const SettingsValues& values, const QString& server, int length, QDate today);
+DaySeries serverDaySeries(const SettingsValues& values, const QString& server, int length, QDate today);
 
 /// Who spent what the subscription has used since this device began to count.
 struct DeviceShare {

@@ -11,7 +11,7 @@ using std::chrono::days;
 
 constexpr double kHorizonDays = 3650;
 
-std::optional<Time> periodStartFor(std::optional<Time> resetAt, const TrafficDays& reported, Time now)
+std::optional<Time> periodStartFor(std::optional<Time> resetAt, const DaySeries& reported, Time now)
 {
     if (!resetAt)
         return reported.isEmpty() ? now - days(30) : startOfDay(reported.first().day);
@@ -29,7 +29,7 @@ std::optional<Time> periodStartFor(std::optional<Time> resetAt, const TrafficDay
 }
 
 /// The mean of the last week where the cabinet has reported enough of it, else that of the whole period.
-double dailyRateOf(TrafficDays period, qint64 used, Time periodStart, Time now)
+double dailyRateOf(DaySeries period, qint64 used, Time periodStart, Time now)
 {
     period.removeIf([weekAgo = localDate(now).addDays(-7)](const TrafficDay& entry) { return entry.day < weekAgo; });
     if (period.size() >= 3)
@@ -63,8 +63,7 @@ double daysBetween(Time from, Time to)
     return double(std::chrono::duration_cast<std::chrono::minutes>(to - from).count()) / 1440;
 }
 
-std::optional<TrafficForecast> computeTrafficForecast(const TrafficDays& reported, const SubscriptionInfo& info,
-                                                      Time now)
+std::optional<TrafficForecast> computeTrafficForecast(const DaySeries& reported, const SubscriptionInfo& info, Time now)
 {
     if (!info.used || info.total.value_or(0) <= 0)
         return std::nullopt;
@@ -73,7 +72,7 @@ std::optional<TrafficForecast> computeTrafficForecast(const TrafficDays& reporte
     if (!start || *start > now)
         return std::nullopt;
 
-    TrafficDays period = reported;
+    DaySeries period = reported;
     period.removeIf([&](const TrafficDay& entry) {
         return startOfDay(entry.day.addDays(1)) <= *start || entry.day >= localDate(now);
     });

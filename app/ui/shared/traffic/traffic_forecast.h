@@ -32,7 +32,7 @@ struct TrafficForecast {
 };
 
 /// None without a traffic limit, and when the period is a single day or cannot be told.
-std::optional<TrafficForecast> computeTrafficForecast(const TrafficDays& reported, const SubscriptionInfo& info,
+std::optional<TrafficForecast> computeTrafficForecast(const DaySeries& reported, const SubscriptionInfo& info,
                                                       Time now);
 
 /// In whole minutes, as a fraction of days.

@@ -21,9 +21,9 @@ protected:
     }
 
     /// So many days up to yesterday.
-    TrafficDays steady(int count, qint64 bytes) const
+    DaySeries steady(int count, qint64 bytes) const
     {
-        TrafficDays days = daySeries({}, today.addDays(-count), today.addDays(-1));
+        DaySeries days = daySeries({}, today.addDays(-count), today.addDays(-1));
         for (auto& entry : days)
             entry.bytes = bytes;
         return days;
@@ -65,7 +65,7 @@ TEST_F(TrafficFigures, SizesAndDaysReadNaturally)
 
 TEST_F(TrafficFigures, SeriesHaveNoGapsAcrossAMonthsEndAndAClockChange)
 {
-    const TrafficDays reported{{{2025, 3, 29}, 5}, {{2025, 3, 31}, 9}, {{2025, 4, 2}, 9}, {today, 99}};
+    const DaySeries reported{{{2025, 3, 29}, 5}, {{2025, 3, 31}, 9}, {{2025, 4, 2}, 9}, {today, 99}};
 
     const auto week = summarizePeriod(reported, 7, today);
 
@@ -80,7 +80,7 @@ TEST_F(TrafficFigures, SeriesHaveNoGapsAcrossAMonthsEndAndAClockChange)
 TEST_F(TrafficFigures, ChangeNeedsAFullyReportedPeriodBefore)
 {
     const auto change = [&](int reportedDays, qint64 extraYesterday) {
-        TrafficDays days = steady(reportedDays, 100);
+        DaySeries days = steady(reportedDays, 100);
         days.last().bytes += extraYesterday;
         return summarizePeriod(days, 7, today).change;
     };
@@ -115,7 +115,7 @@ TEST_F(TrafficFigures, ForecastSaysWhetherTheTrafficLasts)
     const struct {
         qint64 usedGb;
         std::optional<Time> reset;
-        TrafficDays reported;
+        DaySeries reported;
         const char* verdict;
     } cases[] = {
         {120, {}, {}, "Трафик закончился"},
