@@ -58,6 +58,13 @@ public:
         /// Also true once the generation's owner is gone.
         bool superseded() const { return generation_.expired(); }
 
+        /// One wait of the flow that holds the ticket: it unwinds with `Abandoned` if it was superseded meanwhile.
+        template <typename T>
+        Task<T> step(Task<T> task) const
+        {
+            return whileWanted([ticket = *this] { return !ticket.superseded(); }, std::move(task));
+        }
+
     private:
         friend Generation;
         std::weak_ptr<const void> generation_;

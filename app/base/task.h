@@ -23,7 +23,7 @@ public:
     Task(QCoro::Task<T>&& task) noexcept : QCoro::Task<T>(std::move(task)) {}  // NOLINT(google-explicit-constructor)
 };
 
-/// Unwinds a flow whose owner is gone (see `whileAlive`). Not a std::exception, so no ordinary handler stops it.
+/// Unwinds a flow that nobody wants (see `whileWanted`). Not a std::exception, so no ordinary handler stops it.
 struct Abandoned {};
 
 /// A result that is settled once and that any number of flows await. Copies share it. Waiters resume in a later
@@ -194,29 +194,35 @@ Task<T> runOnWorker(Function function)
         co_return std::move(*value);
 }
 
-/// How a page awaits: the task's outcome while `owner` lives, else `Abandoned` unwinds the page's flow, which `spawn`
-/// ends silently. The task itself runs to its end. Scope guards in such a flow must not touch the owner.
+/// The task's outcome if `wanted` still holds when it comes, else `Abandoned` unwinds the awaiting flow, which `spawn`
+/// ends silently. The task itself runs to its end.
 template <typename T>
-Task<T> whileAlive(const QObject* owner, Task<T> task)
+Task<T> whileWanted(std::function<bool()> wanted, Task<T> task)
 {
-    const QPointer<const QObject> alive(owner);
     const Promise<T> outcome;
     outcome.follow(std::move(task));
     try {
         if constexpr (std::is_void_v<T>) {
             co_await outcome.wait();
-            if (alive)
+            if (wanted())
                 co_return;
         } else {
             T value = co_await outcome.wait();
-            if (alive)
+            if (wanted())
                 co_return std::move(value);
         }
     } catch (...) {
-        if (alive)
+        if (wanted())
             throw;
     }
     throw Abandoned{};
+}
+
+/// How a page awaits: `whileWanted` for as long as `owner` lives. Scope guards in such a flow must not touch the owner.
+template <typename T>
+Task<T> whileAlive(const QObject* owner, Task<T> task)
+{
+    return whileWanted([alive = QPointer<const QObject>(owner)] { return !alive.isNull(); }, std::move(task));
 }
 
 }  // namespace kivo

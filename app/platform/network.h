@@ -38,6 +38,7 @@ public:
 struct NetworkInterface {
     QString name;                ///< As the user sees it, such as "Wi-Fi".
     QList<IpAddress> addresses;  ///< IPv4 only.
+    int index = 0;               ///< The number by which Windows' own programs name it.
 };
 
 class Network {

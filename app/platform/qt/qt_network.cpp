@@ -133,7 +133,7 @@ QList<NetworkInterface> listInterfaces()
             if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
                 addresses.append(entry.ip());
         }
-        result.append({adapter.humanReadableName(), toIpAddresses(addresses)});
+        result.append({adapter.humanReadableName(), toIpAddresses(addresses), adapter.index()});
     }
     return result;
 }
