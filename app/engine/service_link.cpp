@@ -95,13 +95,15 @@ QString serviceErrorText(QString reply)
     return mark < 0 ? reply : reply.remove(mark, 4);
 }
 
-Task<> releaseService(std::shared_ptr<ServiceLink> link)
+Task<bool> releaseService(std::shared_ptr<ServiceLink> link)
 {
     try {
         co_await link->stop();
         co_await link->setKillSwitch(false);
+        co_return true;
     } catch (const VpnError& error) {
         logLine("vpn: cannot release the service: " + error.text());
+        co_return false;
     }
 }
 

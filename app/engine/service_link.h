@@ -48,8 +48,8 @@ private:
 /// The text of a refusal: the reply less its "ERR ".
 QString serviceErrorText(QString reply);
 
-/// Stops the service's core and lifts the block. A `VpnError` is only logged.
-Task<> releaseService(std::shared_ptr<ServiceLink> link);
+/// Stops the service's core and lifts the block. A `VpnError` is logged and gives false.
+Task<bool> releaseService(std::shared_ptr<ServiceLink> link);
 
 /// Copies the output of the service's core into the debug log. A `VpnError` is ignored.
 Task<> pullServiceLog(std::shared_ptr<ServiceLink> link);

@@ -46,6 +46,12 @@ void makeFolder(const QString& path)
         throw errorAt(path, "cannot create the folder");
 }
 
+void deleteFile(const QString& path)
+{
+    if (QFile file(path); file.exists() && !file.remove())
+        throw errorAt(path, file.errorString());
+}
+
 void deleteQuietly(const QString& path)
 {
     QFile::remove(path);

@@ -16,6 +16,8 @@ QByteArray readFile(const QString& path);
 QString readTextFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 void makeFolder(const QString& path);
+/// A file that is not there is no error.
+void deleteFile(const QString& path);
 
 /// Ignores every failure.
 void deleteQuietly(const QString& path);
