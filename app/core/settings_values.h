@@ -64,6 +64,7 @@ struct Preferences {
 
     bool betaUpdates = false;
 
+    std::optional<int> sharedLanPort() const { return lanShare ? std::optional(lanPort) : std::nullopt; }
     bool operator==(const Preferences&) const = default;
 };
 

@@ -77,6 +77,9 @@ Task<> ServiceSession::sendStart(QByteArray document, bool killSwitch)
 
 Task<> ServiceSession::sendKillSwitch(bool on)
 {
+    if (!link_)
+        co_return;
+    killSwitchApplied_ = on;
     blocking_ = false;
     try {
         co_await link_->setKillSwitch(on);
@@ -91,23 +94,20 @@ Task<> ServiceSession::sendKillSwitch(bool on)
 
 Task<> ServiceSession::applyKillSwitch(bool on)
 {
-    return queue_.run([this, on] { return link_ ? sendKillSwitch(on) : delay(0ms); });
+    return queue_.run([this, on] { return sendKillSwitch(on); });
 }
 
 Task<> ServiceSession::release()
 {
-    return queue_.run([this] { return releaseNow(); });
+    if (hold_ == Hold::wanted)
+        hold_ = Hold::unwanted;
+    // A missing service is released by the check that finds it.
+    if (hold_ == Hold::unwanted && available_)
+        co_await queue_.run([this] { return sendRelease(); });
 }
 
-Task<> ServiceSession::releaseNow()
+Task<> ServiceSession::sendRelease()
 {
-    if (hold_ == Hold::nothing)
-        co_return;
-    hold_ = Hold::unwanted;
-    blocking_ = false;
-    if (!available_)
-        co_return;  // The check that finds the service releases it.
-
     if (const Link held = std::exchange(link_, {})) {
         logLine("vpn: stop");
         co_await pullServiceLog(held);
@@ -127,6 +127,7 @@ Task<> ServiceSession::releaseOver(Link link)
     if (co_await releaseService(link)) {
         hold_ = Hold::nothing;
         mayRunCore_ = false;
+        blocking_ = false;
     }
     link->close();
 }

@@ -13,10 +13,12 @@ public:
 
     /// As the last check or start found it.
     bool serviceAvailable() const { return available_; }
-    bool mayHoldAnything() const { return available_ && hold_ != Hold::nothing; }
+    /// The service may be running a tunnel, with or without our link.
     bool mayRunCore() const { return mayRunCore_; }
     /// The service has accepted the kill switch, and nothing has shown since that it is off.
     bool blocking() const { return blocking_; }
+    /// The setting that was last sent, whatever the answer.
+    bool killSwitchApplied() const { return killSwitchApplied_; }
     /// Why the kill switch could not be switched on.
     const std::optional<QString>& killSwitchError() const { return killSwitchError_; }
     void clearKillSwitchError() { killSwitchError_.reset(); }
@@ -40,6 +42,7 @@ public:
 private:
     using Link = std::shared_ptr<ServiceLink>;
 
+    /// Whether the service may hold a core or a block, and whether it is meant to.
     enum class Hold { nothing, wanted, unwanted };
 
     Task<> checkService();
@@ -47,7 +50,7 @@ private:
     Task<> sendStart(QByteArray document, bool killSwitch);
     Task<> sendKillSwitch(bool on);
     Task<> sendLanPort(int port);
-    Task<> releaseNow();
+    Task<> sendRelease();
     Task<> releaseOver(Link link);
     bool linked() const { return link_ && link_->isOpen(); }
 
@@ -59,6 +62,7 @@ private:
     Hold hold_ = Hold::nothing;
     bool available_ = false;
     bool mayRunCore_ = false;
+    bool killSwitchApplied_ = false;
     bool blocking_ = false;
     std::optional<QString> killSwitchError_;
 };

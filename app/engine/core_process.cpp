@@ -1,0 +1,96 @@
+#include "app/engine/core_process.h"
+
+#include "app/engine/leftover_cores.h"
+#include "app/model/errors.h"
+
+#include <QDir>
+
+namespace kivo {
+namespace {
+
+constexpr qsizetype kLinesKept = 8;
+constexpr Duration kExitLimit = 3s;
+
+Task<std::optional<int>> exitCodeOf(const Process& process)
+{
+    co_return co_await process.exited();
+}
+
+}  // namespace
+
+QString requireCoreProgram(const Folders& folders)
+{
+    const QString path = folders.core() + "/xray.exe";
+    if (!QFile::exists(path))
+        throw VpnError(i18n::trArgs("Не найдено ядро: {path}", {{"path", QDir::toNativeSeparators(path)}}));
+    return path;
+}
+
+CoreProcess::CoreProcess(Context context, const QByteArray& document, Role role)
+{
+    const Command command{.program = requireCoreProgram(context.folders),
+                          .arguments = {"run", "-c", "stdin:"},
+                          .environment = {{"XRAY_LOCATION_ASSET", QDir::toNativeSeparators(context.folders.core())}},
+                          .input = document};
+    process_ = context.platform.processes.start(command, std::bind_front(&CoreProcess::collectOutput, this));
+    startOutcome_.follow(exitCodeOf(*process_));
+
+    pidFile_ = role == Role::helper ? helperPidFile(context.folders.data, id()) : connectionPidFile(context.folders.data);
+    try {
+        writeFile(pidFile_, QByteArray::number(id()));
+    } catch (const FileError&) {
+        pidFile_.clear();  // It matters only after a crash, and is no reason to refuse a connection.
+    }
+}
+
+void CoreProcess::collectOutput(Process::Stream stream, const QByteArray& bytes)
+{
+    if (startOutcome_.settled())
+        return;
+    QByteArray& unfinished = unfinishedLines_[stream == Process::Stream::error];
+    QByteArrayList lines = (unfinished + bytes).split('\n');
+    unfinished = lines.takeLast();
+
+    for (const QByteArray& line : lines) {
+        lastLines_.append(QString::fromUtf8(line).trimmed());
+        if (lastLines_.size() > kLinesKept)
+            lastLines_.removeFirst();
+        if (line.contains("started"))
+            startOutcome_.resolve(std::nullopt);
+    }
+}
+
+Task<std::optional<int>> CoreProcess::earlyExit(Duration limit, QString timeoutText) const
+{
+    try {
+        co_return co_await withTimeLimit(startOutcome_.wait(), limit);
+    } catch (const TimeoutError&) {
+        throw VpnError(timeoutText);
+    }
+}
+
+QStringList CoreProcess::lastLines() const
+{
+    QStringList lines = lastLines_;
+    for (const QByteArray& unfinished : unfinishedLines_) {
+        if (!unfinished.isEmpty())
+            lines.append(QString::fromUtf8(unfinished));
+    }
+    return lines;
+}
+
+void CoreProcess::kill()
+{
+    if (running())
+        process_->kill();
+    if (!pidFile_.isEmpty())
+        deleteQuietly(std::exchange(pidFile_, {}));
+}
+
+Task<> CoreProcess::stop()
+{
+    kill();
+    co_await failureOf(withTimeLimit(process_->exited(), kExitLimit));
+}
+
+}  // namespace kivo

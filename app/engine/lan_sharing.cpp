@@ -1,0 +1,126 @@
+#include "app/engine/lan_sharing.h"
+
+#include "app/base/log.h"
+#include "app/platform/system_tools.h"
+
+namespace kivo {
+namespace {
+
+constexpr Duration kProfilesLifetime = 30s;
+
+}  // namespace
+
+bool LanSharing::active() const
+{
+    return context_.settings.lanShare && appliedLanPort() && connection_.status() == VpnStatus::connected;
+}
+
+void LanSharing::setLanSharing(bool on)
+{
+    if (!context_.settings.set(&Settings::lanShare, on))
+        return;
+    logLine(QString("lan: sharing %1 in settings, port %2").arg(on ? "on" : "off").arg(context_.settings.lanPort));
+    applyLanSharingChange();
+    if (!on)
+        spawn(removeLanFirewallRule(), "lan: cleanup failed: ");
+}
+
+bool LanSharing::setLanPort(int port)
+{
+    if (port < kLowestLanPort || port > kHighestLanPort)
+        return false;
+    if (context_.settings.set(&Settings::lanPort, port)) {
+        logLine(QString("lan: port %1").arg(port));
+        applyLanSharingChange();
+    }
+    return true;
+}
+
+void LanSharing::applyLanSharingChange()
+{
+    if (connection_.status() == VpnStatus::connected) {
+        if (wantedLanPort() == appliedLanPort())
+            return;
+        logLine("lan: reconnecting to apply the sharing setting");
+    }
+    connection_.reconnectToApply({.keepSince = true});
+}
+
+Task<> LanSharing::removeLanFirewallRule()
+{
+    if (const auto reason = co_await runner_.service().setLanFirewallRule(0))
+        logLine("lan: cannot remove the firewall rule: " + *reason);
+}
+
+void LanSharing::setLanDeviceBlocked(const QString& address, bool blocked)
+{
+    QStringList addresses = context_.settings.lanBlocked;
+    if (addresses.contains(address) == blocked)
+        return;
+    if (blocked)
+        addresses.append(address);
+    else
+        addresses.removeAll(address);
+    logLine(QString("lan: device %1, %2 blocked").arg(blocked ? "blocked" : "allowed").arg(addresses.size()));
+    runner_.lan().clients().forget(address);
+    context_.settings.set(&Settings::lanBlocked, addresses);
+
+    if (connection_.status() == VpnStatus::connected && runner_.lan().activePort()) {
+        logLine("lan: reconnecting to apply the block");
+        connection_.reconnect({.keepSince = true});
+    } else if (connection_.status() == VpnStatus::connecting && context_.settings.lanShare) {
+        connection_.reconnectWhenConnected();
+    }
+}
+
+Task<std::optional<LanStatus>> LanSharing::lanStatus()
+{
+    if (!active())
+        co_return std::nullopt;
+    LanInbound& inbound = runner_.lan();
+    const int port = *appliedLanPort();
+    if (!inbound.activePort())
+        co_return LanStatus{.port = port, .warning = inbound.warning()};
+
+    const LanAddresses own = co_await listAddresses();
+    QStringList peers = co_await listLanPeers(port);
+    peers.removeIf([&](const QString& peer) {
+        return context_.settings.lanBlocked.contains(peer) ||
+               std::ranges::count(own.addresses, peer, &LanAddress::address) > 0;
+    });
+    inbound.clients().record(peers);
+
+    const QList<LanDevice> devices = inbound.clients().list();
+    const int count = int(devices.size());
+    if (std::exchange(lastLogged_, {port, count}) != std::pair(port, count))
+        logLine(QString("lan: devices in the last 5 minutes: %1").arg(count));
+    co_return LanStatus{port, own.addresses, count, devices, own.publicNetwork, inbound.warning()};
+}
+
+Task<LanAddresses> LanSharing::listAddresses()
+{
+    if (!profilesAge_ || profilesAge_->elapsed() >= kProfilesLifetime) {
+        profiles_ = co_await readNetworkProfiles(context_.platform);
+        profilesAge_.emplace();
+    }
+    try {
+        const QList<NetworkInterface> adapters = co_await context_.platform.network.interfaces();
+        co_return chooseLanAddresses(adapters, profiles_);
+    } catch (const Error& error) {
+        logLine("lan: cannot list addresses: " + error.text());
+        co_return LanAddresses();
+    }
+}
+
+Task<QStringList> LanSharing::listLanPeers(int port)
+{
+    try {
+        const ProcessOutput output = co_await runSystemTool(context_.platform, 5s, "netstat", {"-n", "-p", "TCP"});
+        co_return parseNetstatPeers(output.text, port);
+    } catch (const Error& error) {
+        logLine("lan: cannot list connections: " + error.text());
+        co_return QStringList();
+    }
+}
+
+}  // namespace kivo
