@@ -5,13 +5,14 @@
 #include "app/engine/foreign_vpn.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace kivo {
 namespace {
 
 using enum Connection::Phase;
 
-constexpr std::pair<Connection::Phase, Connection::Phase> kTransitions[] = {
+[[maybe_unused]] constexpr std::pair<Connection::Phase, Connection::Phase> kTransitions[] = {
     {disconnected, checking},       // A connect: is there a way to run TUN, and no other VPN?
     {checking, disconnected},       // No, or the user has cancelled.
     {checking, connecting},         // Yes.
@@ -65,7 +66,7 @@ Connection::Connection(Context context, CoreRunner& runner, Servers& servers, Us
 /// The only place where the phase changes. The caller notifies, once the rest of the state fits.
 Connection::Ticket Connection::enter(Phase next)
 {
-    Q_ASSERT(std::ranges::count(kTransitions, std::pair(phase_, next)) == 1);
+    assert(std::ranges::count(kTransitions, std::pair(phase_, next)) == 1);
     phase_ = next;
     watchdog_.stop();
     bypassCheck_.reset();

@@ -35,7 +35,8 @@ CoreProcess::CoreProcess(Context context, const QByteArray& document, Role role)
     process_ = context.platform.processes.start(command, std::bind_front(&CoreProcess::collectOutput, this));
     startOutcome_.follow(exitCodeOf(*process_));
 
-    pidFile_ = role == Role::helper ? helperPidFile(context.folders.data, id()) : connectionPidFile(context.folders.data);
+    pidFile_ =
+        role == Role::helper ? helperPidFile(context.folders.data, id()) : connectionPidFile(context.folders.data);
     try {
         writeFile(pidFile_, QByteArray::number(id()));
     } catch (const FileError&) {

@@ -26,6 +26,7 @@ using NetworkProfiles = QMap<int, QString>;
 Task<std::optional<NetworkProfiles>> readNetworkProfiles(Platform platform);
 
 /// The private addresses of the real adapters that are on a network, as far as that is known.
-LanAddresses chooseLanAddresses(const QList<NetworkInterface>& adapters, const std::optional<NetworkProfiles>& profiles);
+LanAddresses chooseLanAddresses(const QList<NetworkInterface>& adapters,
+                                const std::optional<NetworkProfiles>& profiles);
 
 }  // namespace kivo

@@ -12,9 +12,9 @@ std::optional<int> LanInbound::checkLanPort(std::optional<int> wanted)
         return wanted;
 
     logLine(QString("lan: port %1 is busy").arg(*wanted));
-    warning_ = i18n::trArgs(
-        "Порт {port} занят другой программой. Закройте её или выберите другой порт в настройках раздачи.",
-        {{"port", *wanted}});
+    warning_ =
+        i18n::trArgs("Порт {port} занят другой программой. Закройте её или выберите другой порт в настройках раздачи.",
+                     {{"port", *wanted}});
     return std::nullopt;
 }
 

@@ -17,9 +17,8 @@ Task<bool> testLookup(Network& network, QString host)
         QStringList addresses;
         for (const IpAddress& address : co_await withTimeLimit(network.lookup(host), kLimits.open))
             addresses.append(address.toString());
-        logLine(QString("selftest: dns %1 -> %2 (%3 ms)")
-                    .arg(host, addresses.join(", "))
-                    .arg(stopwatch.elapsed().count()));
+        logLine(
+            QString("selftest: dns %1 -> %2 (%3 ms)").arg(host, addresses.join(", ")).arg(stopwatch.elapsed().count()));
         co_return true;
     } catch (const Error& error) {
         logLine(QString("selftest: dns %1 failed: %2").arg(host, error.text()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/engine/service_link.h"
+#include "app/platform/system.h"
 
 namespace kivo {
 
