@@ -2,6 +2,8 @@
 
 namespace kivo {
 
-AppController::AppController(Platform platform, ServicePipe&) : AppCore(platform) {}
+AppController::AppController(Platform platform, ServicePipe& servicePipe)
+    : AppCore(platform), Engine(context, servicePipe)
+{}
 
 }  // namespace kivo

@@ -39,7 +39,7 @@ GaveUp redialFailure(bool wasSwitch, const Failure& last)
     const QString text = wasSwitch
                              ? i18n::tr("Не удалось подключиться к выбранной локации. VPN отключён.")
                              : i18n::tr("Связь с VPN-сервером потеряна, восстановить её не удалось. VPN отключён.");
-    return {last.is<VpnError>() ? text + u'\n' + last.text() : text, text};
+    return {last.error && last.is<VpnError>() ? text + u'\n' + last.text() : text, text};
 }
 
 }  // namespace
