@@ -1,3 +1,4 @@
+#include "app/base/codecs.h"
 #include "tests/fakes/engine/test_engine.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,8 @@ TEST_F(ConnectionTest, AutomaticConnectMakesThreePassesThenTellsTheDesktop)
     spawn(connection.connect({.automatic = true}));
     EXPECT_EQ(pausesUntil(4), (QList<qint64>{2, 4}));
     EXPECT_EQ(connection.status(), VpnStatus::disconnected);
-    EXPECT_TRUE(processes.runs("powershell").last()->command.environment.values().contains(kSilent));
+    EXPECT_EQ(decodeBase64Text(processes.runs("powershell").last()->command.environment["KIVO_TEXT"]),
+              "KivoVPN\n" + kSilent);
 }
 
 TEST_F(ConnectionTest, ChangesMadeWhileConnectingAreAppliedOnceConnected)

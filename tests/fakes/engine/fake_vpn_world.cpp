@@ -14,15 +14,15 @@ QString hostOf(const Json& outbound)
     return outboundAddressKey(outbound).value().section(u':', 0, -2);
 }
 
-/// A measuring core has its inbounds and servers in the same order; any other sends everything to one server.
+/// A measuring core leads each inbound "ping-in-<n>" to the outbound "ping-<n>"; any other has one server for all.
 QMap<quint16, QString> serversByPort(const Json& document)
 {
+    const auto& outbounds = json::elements(document.at("outbounds"));
     QMap<quint16, QString> servers;
     for (const Json& inbound : document.at("inbounds")) {
-        const bool measures = tagOf(inbound).startsWith("ping-in");
-        const Json& outbound =
-            measures ? document.at("outbounds").at(servers.size()) : *templateProxyOutbound(document);
-        servers.insert(inbound.value("port", 0), hostOf(outbound));
+        const auto own = std::ranges::find(outbounds, tagOf(inbound).remove("-in"), tagOf);
+        servers.insert(inbound.value("port", 0),
+                       hostOf(own == outbounds.end() ? *templateProxyOutbound(document) : *own));
     }
     return servers;
 }
