@@ -20,7 +20,10 @@ struct Host {
     NativeWindow& window;  ///< Hidden until the app shows it.
 };
 
-/// Builds the app, runs the event loop until it quits and returns the process's exit code.
-int runApp(const Host& host);
+/// Builds the app and runs it until the process ends.
+[[noreturn]] void runApp(const Host& host);
+
+/// With exit code 0. Nothing is torn down, so a worker thread that hangs on a disk or a pipe cannot hold the exit up.
+[[noreturn]] void endProcess();
 
 }  // namespace kivo

@@ -12,7 +12,6 @@
 #include <QDir>
 
 #include <cstdlib>
-#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -98,7 +97,8 @@ void redraw()
 
 int runMessageLoop()
 {
-    return contained([] { return std::optional(runApp(loaded->host)); }).value_or(EXIT_FAILURE);
+    contained([] { runApp(loaded->host); });
+    return EXIT_FAILURE;
 }
 
 void destroyView()
@@ -107,6 +107,13 @@ void destroyView()
 }
 
 }  // namespace
+
+void endProcess()
+{
+    TerminateProcess(GetCurrentProcess(), EXIT_SUCCESS);
+    std::abort();
+}
+
 }  // namespace kivo
 
 extern "C" const KivoAppModule* KivoGetAppModule()
