@@ -63,7 +63,7 @@ Task<> LinkWatchdog::watchLinkTick()
         co_return;
 
     const Ticket ticket = generation_.current();
-    co_await ticket.step(checkLink(ticket));
+    co_await ticket.step(failureOf(checkLink(ticket)));
     watch_->checking = false;
 }
 
