@@ -16,6 +16,8 @@ from .world import Lab
 
 def run_app(signed_out):
     lab = Lab()
+    account = lab.hosts.cabinet.demo
+    print(f"The demo account: {account.email}, password {account.password}. Letters to it are printed here.")
     process = lab.app.start(settings=None if signed_out else {"subscriptionUrl": SUBSCRIPTION_URL})
     if not lab.screen.is_virtual:
         print("KivoVPN runs in the lab. Quit it from its tray menu, or press Ctrl+C here.")

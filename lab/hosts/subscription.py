@@ -45,7 +45,7 @@ class Subscription(Host):
     def reset(self):
         super().reset()
         servers, now = self.lab.servers, int(time.time())
-        self.paths = {URL(SUBSCRIPTION_URL).path}  # Any other link is unknown.
+        self.paths = {URL(SUBSCRIPTION_URL).path}  # The cabinet's accounts have links of their own.
         self.links = [server.link for server in servers.values()]
         self.notes = []
         self.in_base64 = True
@@ -60,8 +60,8 @@ class Subscription(Host):
         self.device_limit = 5
         self.devices = set()
 
-    def account_headers(self):
-        headers = {"subscription-userinfo": "; ".join(f"{name}={value}" for name, value in self.usage.items())}
+    def account_headers(self, usage):
+        headers = {"subscription-userinfo": "; ".join(f"{name}={value}" for name, value in usage.items())}
         if self.announcement:
             headers["announce"] = f"base64:{_encoded(self.announcement)}"
         return headers | self.headers
@@ -72,16 +72,19 @@ class Subscription(Host):
         return _encoded(text) if self.in_base64 else text
 
     async def handle(self, request):
-        if request.path.removesuffix("/json").rstrip("/") not in self.paths:
+        path = request.path.removesuffix("/json").rstrip("/")
+        subscriber = self if path in self.paths else self.lab.hosts.cabinet.plan_at(path)
+        if not subscriber:
             raise web.HTTPNotFound()
-        self._admit(request.headers.get("x-hwid"))
+        if not (device := request.headers.get("x-hwid")):
+            raise web.HTTPForbidden(headers={"x-hwid-not-supported": "true"})
+        if not subscriber.admit(device, request.headers):
+            raise web.HTTPForbidden(headers={"x-hwid-max-devices-reached": "true"})
         if request.path.endswith("/json"):
             return web.json_response(self.templates)
-        return web.Response(text=self.body(), headers=self.account_headers())
+        return web.Response(text=self.body(), headers=self.account_headers(subscriber.usage))
 
-    def _admit(self, device):
-        if not device:
-            raise web.HTTPForbidden(headers={"x-hwid-not-supported": "true"})
-        if device not in self.devices and len(self.devices) >= self.device_limit:
-            raise web.HTTPForbidden(headers={"x-hwid-max-devices-reached": "true"})
-        self.devices.add(device)
+    def admit(self, device, _):
+        if len(self.devices) < self.device_limit:
+            self.devices.add(device)
+        return device in self.devices
