@@ -1,4 +1,4 @@
-"""The project's own source rules: the layer order, and that every user text is translated."""
+"""The project's own source rules: the layer order, that every user text is translated, and a trap of coroutines."""
 
 import re
 import sys
@@ -75,6 +75,14 @@ def check_translations():
             yield f"{path}: write i18n::tr(), not tr()"
 
 
+def check_coroutine_returns():
+    """QCoro moves from whatever a co_return names, so returning a member would empty it."""
+    for path, code in sources("app"):
+        for number, line in enumerate(code.split("\n"), 1):
+            if re.search(r"co_return \*?(\w+_|settings)((\.|->)\w+)*;", line):
+                yield f"{path}:{number}: co_return empties what it names; write std::as_const(...)"
+
+
 if __name__ == "__main__":
-    problems = [*check_layers(), *check_translations()]
+    problems = [*check_layers(), *check_translations(), *check_coroutine_returns()]
     sys.exit("\n".join(problems) or None)

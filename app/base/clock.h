@@ -55,6 +55,12 @@ private:
 
 Time now();
 
+/// A moment in the future is not recent: the clock has been set back since.
+inline bool isRecent(std::optional<Time> moment, Duration span)
+{
+    return moment && now() >= *moment && now() - *moment < span;
+}
+
 inline Time timeFromEpoch(qint64 milliseconds)
 {
     return Time(Duration(milliseconds));

@@ -60,13 +60,13 @@ Task<std::optional<IpAddress>> Pinger::refreshOutsideAddress()
 {
     outsideAddress_ = co_await findOutsideAddress(platform_);
     outsideAddressAge_ = Stopwatch();
-    co_return outsideAddress_;
+    co_return std::as_const(outsideAddress_);
 }
 
 Task<Pinger::MaybeAddress> Pinger::cachedOutsideAddress()
 {
     if (outsideAddressAge_ && outsideAddressAge_->elapsed() < kOutsideAddressLifetime)
-        co_return outsideAddress_;
+        co_return std::as_const(outsideAddress_);
     co_return co_await outsideAddressRefresh_.join([this] { return refreshOutsideAddress(); });
 }
 

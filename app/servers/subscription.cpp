@@ -12,12 +12,6 @@ constexpr Duration kDownloadStaysFresh = 30s;
 constexpr Duration kPingsStayFresh = 5s;
 constexpr Duration kExpiryCheckPeriod = 1h;
 
-/// A moment in the future is not recent: the clock has been set back since.
-bool isRecent(std::optional<Time> moment, Duration span)
-{
-    return moment && now() >= *moment && now() - *moment < span;
-}
-
 /// Moves the point of the subscription's traffic counter from which this device's share is counted.
 void updateUsageBase(SettingsValues& usage, qint64 used)
 {
