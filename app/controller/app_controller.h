@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/account/account_services.h"
 #include "app/engine/engine.h"
 
 namespace kivo {
 
 /// The app without its window. It owns one object for each subject and wires them together; it has no state or rules
 /// of its own. The screens call the subjects directly: `controller.connection.toggleConnection()`.
-class AppController : public AppCore, public Engine {
+class AppController : public AppCore, public Engine, public AccountServices {
 public:
     AppController(Platform platform, ServicePipe& servicePipe);
 };

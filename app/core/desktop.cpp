@@ -25,6 +25,12 @@ bool telegramClientInstalled(const Registry& registry)
     }
 }
 
+void openWithHandler(Platform platform, const QString& url)
+{
+    platform.processes.startDetached(
+        {.program = systemToolPath(platform.system, "rundll32"), .arguments = {"url.dll,FileProtocolHandler", url}});
+}
+
 std::optional<QString> readMachineGuid(const Registry& registry)
 {
     try {
@@ -76,8 +82,7 @@ void Desktop::openUrl(const QString& link)
     const QString target = appLink && telegramClientInstalled(platform_.registry) ? *appLink : url->toString();
     // The link can be a server's text, and Windows puts it on the browser's command line: no blanks, no quotes.
     const QString escaped = target.toUtf8().toPercentEncoding("!#$&'()*+,/:;=?@[]").replace("%25", "%");
-    platform_.processes.startDetached({.program = systemToolPath(platform_.system, "rundll32"),
-                                       .arguments = {"url.dll,FileProtocolHandler", escaped}});
+    openWithHandler(platform_, escaped);
 }
 
 void Desktop::openLinkText(const QString& link)
@@ -86,6 +91,15 @@ void Desktop::openLinkText(const QString& link)
         openUrl(link);
     } catch (const ProcessError& error) {
         logLine("link: cannot open: " + error.text());
+    }
+}
+
+void Desktop::composeMail(const QString& subject, const QString& body)
+{
+    try {
+        openWithHandler(platform_, "mailto:?subject=" + percentEncode(subject) + "&body=" + percentEncode(body));
+    } catch (const ProcessError& error) {
+        logLine("link: cannot open the mail program: " + error.text());
     }
 }
 

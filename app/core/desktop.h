@@ -30,6 +30,8 @@ public:
     void openUrl(const QString& link);
     /// `openUrl` for a tap on a link: a failure is only logged.
     void openLinkText(const QString& link);
+    /// Opens a new letter in the mail program. A failure is only logged.
+    void composeMail(const QString& subject, const QString& body);
 
     /// Makes "kivo:" links open this program for the current user.
     void registerUrlScheme();

@@ -28,6 +28,8 @@ Task<> FakeHelperCores::runHelperCore(QByteArray document, std::function<Task<>(
 
     ++running;
     const auto stop = qScopeGuard([this] { --running; });
+    if (startDelay > 0s)
+        co_await delay(startDelay);
     co_await job();
 }
 

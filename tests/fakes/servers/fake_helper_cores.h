@@ -15,6 +15,7 @@ public:
     QString serverBehind(quint16 port) const { return servers_.value(port); }
 
     bool missing = false;  ///< No core starts.
+    Duration startDelay{};
     bool tun = false;
     QMap<QString, QString> addressCache;
 
