@@ -46,7 +46,9 @@ Task<> loadSettings(AppController& app)
     app.usage.pruneDailyUsage();
     app.servers.subscription.restore();
 
-    if (const auto failure = co_await failureOf(app.coreRunner.recoverAfterPreviousRun(app.settings.vpnOn)))
+    // Without a subscription no connect follows that could take over the service's tunnel and block.
+    const bool vpnWasOn = app.settings.vpnOn && app.settings.subscriptionUrl;
+    if (const auto failure = co_await failureOf(app.coreRunner.recoverAfterPreviousRun(vpnWasOn)))
         app.state.setStatusMessage(failure->text());
     app.state.markSettingsLoaded();
     app.state.notify();
