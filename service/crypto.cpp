@@ -1,6 +1,7 @@
 #include "service/crypto.h"
 
 #include "common/operator_profile.h"
+#include "common/win32_ecdsa.h"
 #include "common/win32_handle.h"
 #include "service/portable/scanning.h"
 
@@ -15,19 +16,6 @@ namespace kivo::service {
 namespace {
 
 using Bytes = std::vector<UCHAR>;
-
-void CloseProvider(BCRYPT_ALG_HANDLE provider)
-{
-    BCryptCloseAlgorithmProvider(provider, 0);
-}
-
-using Provider = win32::Owned<BCRYPT_ALG_HANDLE, CloseProvider>;
-
-Provider OpenProvider(const wchar_t* algorithm)
-{
-    BCRYPT_ALG_HANDLE provider = nullptr;
-    return Provider(BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&provider, algorithm, nullptr, 0)) ? provider : nullptr);
-}
 
 class Sha256Hasher {
 public:
@@ -57,7 +45,7 @@ public:
     }
 
 private:
-    Provider provider_ = OpenProvider(BCRYPT_SHA256_ALGORITHM);
+    win32::CngProvider provider_ = win32::OpenCngProvider(BCRYPT_SHA256_ALGORITHM);
     win32::Owned<BCRYPT_HASH_HANDLE, BCryptDestroyHash> hash_;
 };
 
@@ -67,20 +55,6 @@ Bytes FromHex(std::string_view hex)
     for (size_t i = 0; i < bytes.size(); ++i)
         std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, bytes[i], 16);
     return bytes;
-}
-
-bool VerifyDigest(Bytes digest, Bytes signature)
-{
-    Bytes blob(std::begin(operator_profile::kUpdatePublicKey), std::end(operator_profile::kUpdatePublicKey));
-    const Provider provider = OpenProvider(BCRYPT_ECDSA_P256_ALGORITHM);
-    BCRYPT_KEY_HANDLE imported = nullptr;
-    if (!provider || !BCRYPT_SUCCESS(BCryptImportKeyPair(provider.get(), nullptr, BCRYPT_ECCPUBLIC_BLOB, &imported,
-                                                         blob.data(), static_cast<ULONG>(blob.size()), 0)))
-        return false;
-
-    const win32::Owned<BCRYPT_KEY_HANDLE, BCryptDestroyKey> key(imported);
-    return BCryptVerifySignature(key.get(), nullptr, digest.data(), static_cast<ULONG>(digest.size()), signature.data(),
-                                 static_cast<ULONG>(signature.size()), 0) == 0;
 }
 
 }  // namespace
@@ -112,7 +86,8 @@ bool VerifyManifestSignature(std::string_view manifest, std::string_view signatu
     if (!IsLowerHex(signature, 128))
         return false;
     const std::string digest = Sha256Of(manifest);
-    return !digest.empty() && VerifyDigest(FromHex(digest), FromHex(signature));
+    return !digest.empty() &&
+           win32::VerifyEcdsaP256(operator_profile::kUpdatePublicKey, FromHex(digest), FromHex(signature));
 }
 
 }  // namespace kivo::service

@@ -10,6 +10,7 @@ struct Folders {
 
     QString data;     ///< This user's settings, log and what else the app writes.
     QString program;  ///< The installation, which only administrators can write.
+    QString temp;
 
     QString icons() const { return data + "/icons"; }
     QString core() const { return program + "/core"; }

@@ -11,12 +11,6 @@ namespace {
 // The service may take 8 s to stop the old core and 20 s to wait for the new one.
 constexpr Duration kStartTimeout = 45s;
 
-void requireOk(const QString& reply)
-{
-    if (reply != "OK")
-        throw VpnError(serviceErrorText(reply));
-}
-
 }  // namespace
 
 Task<std::shared_ptr<ServiceLink>> ServiceLink::connectService(ServicePipe& pipe)
@@ -55,7 +49,7 @@ Task<QString> ServiceLink::transact(QByteArray request, Duration timeout)
 
 Task<> ServiceLink::setKillSwitch(bool on)
 {
-    requireOk(co_await send(on ? "KILLSWITCH ON" : "KILLSWITCH OFF"));
+    checkServiceReply(co_await send(on ? "KILLSWITCH ON" : "KILLSWITCH OFF"));
 }
 
 Task<> ServiceLink::startConfig(QByteArray json)
@@ -86,13 +80,19 @@ Task<> ServiceLink::setLanPort(int port)
     const QString reply = co_await send("LANPORT " + QString::number(port));
     if (reply == "ERR unknown command")
         throw VpnError(i18n::tr("служба KivoVPN старой версии"));
-    requireOk(reply);
+    checkServiceReply(reply);
 }
 
 QString serviceErrorText(QString reply)
 {
     const qsizetype mark = reply.indexOf("ERR ");
     return mark < 0 ? reply : reply.remove(mark, 4);
+}
+
+void checkServiceReply(const QString& reply)
+{
+    if (reply != "OK")
+        throw VpnError(serviceErrorText(reply));
 }
 
 Task<bool> releaseService(std::shared_ptr<ServiceLink> link)

@@ -47,6 +47,8 @@ private:
 
 /// The text of a refusal: the reply less its "ERR ".
 QString serviceErrorText(QString reply);
+/// Throws `VpnError` with that text for any reply but "OK".
+void checkServiceReply(const QString& reply);
 
 /// Stops the service's core and lifts the block. A `VpnError` is logged and gives false.
 Task<bool> releaseService(std::shared_ptr<ServiceLink> link);

@@ -7,21 +7,18 @@
 #include <QFileInfo>
 
 namespace kivo {
-namespace {
 
-FileError errorAt(const QString& path, const QString& reason)
+FileError fileError(const QString& path, const QString& reason)
 {
     return FileError(QDir::toNativeSeparators(path) + ": " + reason);
 }
-
-}  // namespace
 
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (!file.isOpen() || file.error() != QFile::NoError)
-        throw errorAt(path, file.errorString());
+        throw fileError(path, file.errorString());
     return bytes;
 }
 
@@ -29,7 +26,7 @@ QString readTextFile(const QString& path)
 {
     if (auto text = decodeUtf8(readFile(path)))
         return std::move(*text);
-    throw errorAt(path, "not UTF-8");
+    throw fileError(path, "not UTF-8");
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -37,19 +34,19 @@ void writeFile(const QString& path, const QByteArray& bytes)
     makeFolder(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        throw errorAt(path, file.errorString());
+        throw fileError(path, file.errorString());
 }
 
 void makeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
-        throw errorAt(path, "cannot create the folder");
+        throw fileError(path, "cannot create the folder");
 }
 
 void deleteFile(const QString& path)
 {
     if (QFile file(path); file.exists() && !file.remove())
-        throw errorAt(path, file.errorString());
+        throw fileError(path, file.errorString());
 }
 
 void deleteQuietly(const QString& path)

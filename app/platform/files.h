@@ -9,6 +9,8 @@ public:
     using Error::Error;
 };
 
+FileError fileError(const QString& path, const QString& reason);
+
 // All of these block and throw FileError. Those that write create missing folders.
 
 QByteArray readFile(const QString& path);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace kivo {
 
@@ -35,6 +36,10 @@ public:
     enum class Dpapi { protect, unprotect };
     /// Protects or unprotects bytes for the current Windows user. Throws Error "DPAPI failed".
     virtual QByteArray dpapiTransform(const QByteArray& bytes, Dpapi direction) const = 0;
+
+    /// Whether the signature (r, then s) was made over the SHA-256 digest with the key, which is a CNG blob.
+    virtual bool verifyEcdsaP256(std::span<const uchar> key, const QByteArray& digest,
+                                 const QByteArray& signature) const = 0;
 
     /// Makes running programs read the Internet settings again.
     virtual void announceProxyChange() = 0;

@@ -4,6 +4,7 @@
 #include "app/platform/qt/qt_processes.h"
 #include "app/platform/win32/win32_registry.h"
 #include "app/platform/win32/win32_text.h"
+#include "common/win32_ecdsa.h"
 #include "common/win32_handle.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,15 @@ public:
             throw Error("DPAPI failed");
         const win32::LocalMemory<BYTE*> result(output.pbData);
         return {reinterpret_cast<const char*>(result.get()), qsizetype(output.cbData)};
+    }
+
+    bool verifyEcdsaP256(std::span<const uchar> key, const QByteArray& digest,
+                         const QByteArray& signature) const override
+    {
+        const auto view = [](const QByteArray& bytes) {
+            return std::span(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()));
+        };
+        return win32::VerifyEcdsaP256(key, view(digest), view(signature));
     }
 
     void announceProxyChange() override

@@ -63,6 +63,7 @@ FakePlatform::FakePlatform()
 {
     system.program = root.filePath("program/kivovpn.exe");
     system.environment.insert("APPDATA", root.filePath("appdata"));
+    system.environment.insert("TMP", root.filePath("temp"));
     registry.write({Registry::Root::localMachine, R"(SOFTWARE\Microsoft\Cryptography)"}, "MachineGuid",
                    QString("0f8fad5b-d9cb-469f-a165-70867728950e"));
     processes.install("route", "          0.0.0.0          0.0.0.0      192.168.1.1     192.168.1.10     25\r\n");

@@ -32,6 +32,12 @@ public:
     std::optional<bool> readBatterySaver() const override { return batterySaver; }
     QString decodeConsoleText(const QByteArray& bytes) const override { return QString::fromUtf8(bytes); }
     QByteArray dpapiTransform(const QByteArray& bytes, Dpapi direction) const override;
+    bool verifyEcdsaP256(std::span<const uchar>, const QByteArray& digest, const QByteArray& signature) const override
+    {
+        return signature == sign(digest);
+    }
+    /// The one signature that is accepted for a digest.
+    static QByteArray sign(const QByteArray& digest) { return digest + digest; }
     void announceProxyChange() override { ++proxyAnnouncements; }
 };
 
