@@ -1,0 +1,1 @@
+Start-Process -FilePath $env:KIVO_INSTALLER -ArgumentList '/SILENT'
