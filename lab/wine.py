@@ -69,6 +69,12 @@ class Wine:
         text = f"C:/{path.relative_to(self.drive)}" if path.is_relative_to(self.drive) else f"Z:{path}"
         return text.replace("/", "\\")
 
+    def environment_with(self, libraries):
+        """For a program that needs the app's libraries, which only the runner knows where to find."""
+        folder = self.windows_path(libraries)
+        # Wine passes on a QT_ variable only behind its own prefix.
+        return {**os.environ, "WINEPATH": folder, "WINEQT_PLUGIN_PATH": rf"{folder}\plugins"}
+
     def start(self, *command, **options):
         """Starts a Windows program as an administrator."""
         return subprocess.Popen(["wine", *map(str, command)], **{"stdin": subprocess.DEVNULL, **options})

@@ -77,6 +77,7 @@ class Lab:
         for path in (
             system / "route.exe",
             system / "tasklist.exe",
+            system / "netsh.exe",
             system / "netstat.exe",
             system / "WindowsPowerShell/v1.0/powershell.exe",
             self.app.program_dir / "core/xray.exe",

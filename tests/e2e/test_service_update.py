@@ -3,8 +3,8 @@
 import pytest
 from cryptography.hazmat.primitives.asymmetric import ec
 
+from lab.releases import file_list, sign
 from lab.service import CLOSED
-from lab.signing import file_list, sign
 from lab.waiting import wait_until
 
 FILES = {"first.txt": b"new first", "added/deep/second.bin": bytes(range(256)) * 12_000, "third.txt": b"new third"}

@@ -1,14 +1,11 @@
 """Runs the C++ tests of tests/win32/, which need Windows and the lab's hosts."""
 
-import os
-
 from lab.paths import TOOLS
 from lab.profile import OPERATOR
 
 
 def test_win32_code(lab):
     lab.network.point("impostor.test", OPERATOR["traceAddresses"][0])  # Its certificate is for another name.
-    libraries = lab.wine.windows_path(lab.app.program_dir / "data")
-    environment = {**os.environ, "WINEPATH": libraries, "QT_PLUGIN_PATH": rf"{libraries}\plugins"}
+    environment = lab.wine.environment_with(lab.app.program_dir / "data")
     result = lab.wine.run(TOOLS / "win32_tests.exe", env=environment, timeout=300)
     assert "[  PASSED  ]" in result.stdout
