@@ -7,7 +7,9 @@ namespace kivo {
 AppController::AppController(Platform platform, ServicePipe& servicePipe)
     : AppCore(platform),
       Engine(context, servicePipe),
-      AccountServices(context, servers, std::make_unique<EngineVpnControl>(connection, usage))
+      AccountServices(context, servers, std::make_unique<EngineVpnControl>(connection, usage)),
+      updateHost(*this, platform.network),
+      updater(context, updateHost, servicePipe)
 {}
 
 }  // namespace kivo

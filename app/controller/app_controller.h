@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/account/account_services.h"
+#include "app/controller/engine_update_host.h"
 #include "app/engine/engine.h"
+#include "app/update/updater.h"
 
 namespace kivo {
 
@@ -10,6 +12,9 @@ namespace kivo {
 class AppController : public AppCore, public Engine, public AccountServices {
 public:
     AppController(Platform platform, ServicePipe& servicePipe);
+
+    EngineUpdateHost updateHost;
+    Updater updater;
 };
 
 }  // namespace kivo
