@@ -35,6 +35,8 @@ signals:
     void changed();
     void windowShownChanged(bool shown);
     void batterySaverChanged(bool on);
+    /// Another instance has been started to take over. The shell ends this one.
+    void quitRequested();
 
 private:
     std::optional<QString> statusMessage_;

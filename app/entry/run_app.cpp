@@ -5,10 +5,10 @@
 #include "app/controller/startup.h"
 #include "app/core/debug_log.h"
 #include "app/entry/host.h"
-#include "app/platform/native_window.h"
 #include "app/platform/win32/win32_platform.h"
 #include "app/platform/win32/win32_service_pipe.h"
 #include "app/ui/kit/assets.h"
+#include "app/ui/main/shell/app_root.h"
 #include "common/version.h"
 
 #include <QApplication>
@@ -29,6 +29,22 @@ void logStart(const Arguments& arguments, const System& system)
             QDir::toNativeSeparators(QDir::currentPath()) + ", exe=" + QDir::toNativeSeparators(system.programPath()));
 }
 
+std::optional<QString> findDeepLinkArgument(const Arguments& arguments)
+{
+    const auto link = std::ranges::find_if(arguments, IsDeepLink);
+    return link == arguments.end() ? std::nullopt : std::optional(QString::fromStdString(*link));
+}
+
+void startShell(ui::ShellController& shell, bool autostart)
+{
+    try {
+        shell.start(autostart);
+    } catch (const std::exception& error) {
+        logLine("shell: init failed: " + errorText(error));
+        shell.showWindow();
+    }
+}
+
 }  // namespace
 
 void runApp(const Host& host)
@@ -42,16 +58,22 @@ void runApp(const Host& host)
     Win32ServicePipe servicePipe;
     AppController controller(platform, servicePipe);
 
-    host.window.hideTitleBar();
-    if (!HasOption(host.arguments, "--autostart"))
-        host.window.show();
+    ui::loadAssets(controller.folders.assets());
+    ui::ShellController shell(controller, host.window, host.channel, host.view);
+    QObject::connect(&shell, &ui::ShellController::ended, endProcess);
+    ui::setOnlyChild(&host.view, new ui::AppRoot(controller, shell));
+    startShell(shell, HasOption(host.arguments, "--autostart"));
+
     controller.desktop.registerUrlScheme();
     Timer batteryPoll;
     const auto pollBatterySaver = [&] { controller.state.setBatterySaver(platform.system.readBatterySaver() == true); };
     pollBatterySaver();
     batteryPoll.startPeriodic(60s, pollBatterySaver);
+    controller.updater.scheduleFirstUpdateCheck();
 
     spawn(loadSettings(controller), "start: init failed: ");
+    if (const auto link = findDeepLinkArgument(host.arguments))
+        emit shell.linkReceived(*link);
 
     QApplication::exec();
     endProcess();
