@@ -36,6 +36,8 @@ protected:
     std::string trace(const char* host, const HttpRoute& route)
     {
         auto answer = traceThrough(HttpClient(network, kPatience, route), host);
+        Timer wakeUp;  // Qt may go on waiting after it has delivered the last event.
+        wakeUp.startPeriodic(50ms, [] {});
         while (!answer.isReady())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::string text;
