@@ -51,6 +51,7 @@ QColor DayBars::colorOf(const TrafficDay& entry) const
 
 void DayBars::paintEvent(QPaintEvent*)
 {
+    constexpr int kWidestBar = 110;
     Painter painter(this);
     const auto most = double(topDay(days_).bytes);
     const double ratio = devicePixelRatioF();
@@ -61,7 +62,9 @@ void DayBars::paintEvent(QPaintEvent*)
         const double share = most > 0 ? double(days_[index].bytes) / most : 0;
         const double top = height() - qRound(height() * std::max(share, look_.leastFraction) * ratio) / ratio;
         // The lower corners lie below the widget, so only the upper ones show as round.
-        const QRectF bar = slot(index).adjusted(before, top, before - gap, look_.radius);
+        QRectF bar = slot(index).adjusted(before, top, before - gap, look_.radius);
+        if (const double excess = qFloor((bar.width() - kWidestBar) / 2); excess > 0)
+            bar.adjust(excess, 0, -excess, 0);
         painter.fillRounded(bar, look_.radius, colorOf(days_[index]));
     }
     if (look_.averageLine && most > 0) {
