@@ -17,6 +17,8 @@ import release  # noqa: E402
 Refusal, VERSION, file_list = release.Refusal, release.VERSION, release.file_list
 read_folder, write_folder = release.read_folder, release.write_folder
 
+NEWER = "9" + VERSION[1:]
+
 
 def _key():
     return serialization.load_pem_private_key((CACHE / "lab-update-key.pem").read_bytes(), None)
@@ -34,13 +36,12 @@ def program_files():
         return release.program_files(DIST, Path(core))
 
 
-def as_version(files, version):
-    """The same programs, each changed so that it is another version, which must be written as long as the real one."""
-    assert len(version) == len(VERSION)
+def as_newer(files):
+    """The same programs, each patched so that it can be told to be version NEWER."""
     # The end of the service's greeting, which the compiler stores apart from its beginning.
     changed = {"kivovpn-service.exe": files["kivovpn-service.exe"].replace(b"ce 3", b"ce 4")}
     for name, encoding in (("kivovpn.exe", "utf-16-le"), ("data/app.dll", "ascii")):
-        changed[name] = files[name].replace(VERSION.encode(encoding), version.encode(encoding))
+        changed[name] = files[name].replace(VERSION.encode(encoding), NEWER.encode(encoding))
     return files | changed
 
 

@@ -7,6 +7,7 @@ import pytest
 
 from lab import releases
 from lab.paths import SCRATCH, TOOLS
+from lab.profile import SUBSCRIPTION_URL
 from lab.service import NAME
 from lab.waiting import wait_until
 
@@ -21,10 +22,17 @@ def installer(running_lab):
     return next(release.glob("host/*.exe"))
 
 
+@pytest.fixture(scope="module")
+def newer_installer(running_lab):
+    release = releases.write_release(SCRATCH / "newer", releases.NEWER, releases.as_newer(releases.program_files()))
+    return next(release.glob("host/*.exe"))
+
+
 @pytest.fixture
 def installed(lab, installer):
     """Installs on a computer that has never had the product."""
     lab.app.reset()
+    lab.wine.run("taskkill", "/f", "/im", "xray.exe", check=False)
     lab.wine.run("net", "stop", NAME, check=False)
     lab.wine.run("sc", "delete", NAME, check=False)
     shutil.rmtree(lab.app.program_dir, ignore_errors=True)
@@ -37,6 +45,7 @@ def shortcuts(lab):
 
 
 def test_installer_leaves_a_working_product(lab, installed):
+    lab.app.wait_for_window()
     files = releases.read_folder(installed)
     assert files.pop("uninstall.exe") and files.pop("version.txt") == releases.VERSION.encode()
     assert files == releases.program_files()
@@ -46,7 +55,19 @@ def test_installer_leaves_a_working_product(lab, installed):
     assert service["Start"] == 2 and service["ImagePath"].startswith('"')
     with lab.service.connect() as client:
         assert client.ask("STATUS") == "OK stopped"
-    lab.app.wait_for_window()
+
+
+@pytest.mark.parametrize("mode", ["tun", "proxy"])
+def test_newer_installer_replaces_a_connected_app_with_one_that_connects_again(lab, installed, newer_installer, mode):
+    lab.app.kill()
+    old = lab.app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": mode, "vpnOn": True})
+    lab.app.wait_for_log("vpn: connected")
+    old_cores = lab.relay.calls_of("xray")
+
+    assert lab.wine.start(newer_installer, "/SILENT").wait(120) == 0
+    assert old.poll() is not None and not any(core.running for core in old_cores)
+    lab.app.wait_for_log(f"start: KivoVPN {releases.NEWER}")
+    lab.app.wait_for_log("vpn: connected", count=2)
 
 
 def test_uninstaller_undoes_everything_but_ends_no_other_products_core(lab, installed):

@@ -8,10 +8,10 @@ import pytest
 
 from lab import releases
 from lab.paths import DIST, SCRATCH, TOOLS
+from lab.releases import NEWER
 from lab.service import NAME
 from lab.waiting import PATIENCE, wait_until
 
-NEWER = "9" + releases.VERSION[1:]
 DAMAGED = "notice: The downloaded file is damaged"
 
 
@@ -22,7 +22,7 @@ def old():
 
 @pytest.fixture(scope="module")
 def new(old):
-    return releases.as_version(old, NEWER) | {"version.txt": NEWER.encode()}
+    return releases.as_newer(old) | {"version.txt": NEWER.encode()}
 
 
 @pytest.fixture(scope="module")
