@@ -34,8 +34,8 @@ auto contained(Work work, const char* logPrefix = "uncaught error: ") noexcept
 // Qt would obey options such as -platformpluginpath, and a link can supply arguments, so it is given only ours.
 char programName[] = "kivovpn";
 char platformOption[] = "-platform";
-// The font engine of the native tests, so that text measures as it does there, and the system's own tray menu.
-char platform[] = "windows:fontengine=freetype:menus=native";
+// The font engine of the native tests, so that text measures as it does there.
+char platform[] = "windows:fontengine=freetype";
 char* qtArguments[] = {programName, platformOption, platform, nullptr};
 int qtArgumentCount = 3;
 
