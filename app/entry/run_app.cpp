@@ -7,6 +7,7 @@
 #include "app/entry/host.h"
 #include "app/platform/win32/win32_platform.h"
 #include "app/platform/win32/win32_service_pipe.h"
+#include "app/platform/win32/win32_tray.h"
 #include "app/ui/kit/assets.h"
 #include "app/ui/main/shell/app_root.h"
 #include "common/version.h"
@@ -35,10 +36,10 @@ std::optional<QString> findDeepLinkArgument(const Arguments& arguments)
     return link == arguments.end() ? std::nullopt : std::optional(QString::fromStdString(*link));
 }
 
-void startShell(ui::ShellController& shell, bool autostart)
+void startShell(ui::ShellController& shell, NativeTray& tray, bool autostart)
 {
     try {
-        shell.start(autostart);
+        shell.start(tray, autostart);
     } catch (const std::exception& error) {
         logLine("shell: init failed: " + errorText(error));
         shell.showWindow();
@@ -59,10 +60,11 @@ void runApp(const Host& host)
     AppController controller(platform, servicePipe);
 
     ui::loadAssets(controller.folders.assets());
+    Win32Tray tray;
     ui::ShellController shell(controller, host.window, host.channel, host.view);
     QObject::connect(&shell, &ui::ShellController::ended, endProcess);
     ui::setOnlyChild(&host.view, new ui::AppRoot(controller, shell));
-    startShell(shell, HasOption(host.arguments, "--autostart"));
+    startShell(shell, tray, HasOption(host.arguments, "--autostart"));
 
     controller.desktop.registerUrlScheme();
     Timer batteryPoll;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/native_tray.h"
 #include "app/platform/native_window.h"
 #include "app/platform/window_channel.h"
 
@@ -58,6 +59,14 @@ public:
     void startDrag() override { ++drags; }
     void startTopResize() override { ++topResizes; }
     bool animationsDisabled() const override { return animationsOff; }
+};
+
+class FakeTray final : public NativeTray {
+public:
+    QString tooltip;  ///< Empty while there is no icon.
+
+    void show(const QString&, const QString& text) override { tooltip = text; }
+    void remove() override { tooltip.clear(); }
 };
 
 }  // namespace kivo

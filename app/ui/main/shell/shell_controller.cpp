@@ -17,14 +17,14 @@ ShellController::ShellController(AppController& controller, NativeWindow& window
       placement_(controller.settings, window, channel)
 {}
 
-void ShellController::start(bool autostart)
+void ShellController::start(NativeTray& tray, bool autostart)
 {
     autostart_ = autostart;
     controller_.state.setWindowShown(!autostart);
     window_.hideTitleBar();
     listenToWindow();
     updateDisplay();
-    tray_ = std::make_unique<TrayIcon>(controller_, [this] { showWindow(); }, [this] { spawn(quit()); });
+    tray_ = std::make_unique<TrayIcon>(tray, controller_, [this] { showWindow(); }, [this] { spawn(quit()); });
 
     QObject::connect(&controller_.state, &AppState::changed, this, &ShellController::placeWindowOnce);
     QObject::connect(&controller_.state, &AppState::batterySaverChanged, this, &ShellController::updateDisplay);

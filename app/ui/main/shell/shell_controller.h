@@ -14,7 +14,7 @@ public:
     ShellController(AppController& controller, NativeWindow& window, WindowChannel& channel, const QWidget& view);
 
     /// With `autostart` the window stays hidden until the tray, a link or a notification shows it.
-    void start(bool autostart);
+    void start(NativeTray& tray, bool autostart);
 
     void showWindow();
     void hideToTray();
@@ -29,8 +29,6 @@ public:
 
     /// Disconnects and saves, then emits `ended`. A second call does nothing.
     Task<> quit();
-
-    const TrayIcon* tray() const { return tray_.get(); }
 
 signals:
     void resized();

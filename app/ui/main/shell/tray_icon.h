@@ -1,45 +1,30 @@
 #pragma once
 
 #include "app/controller/app_controller.h"
+#include "app/platform/native_tray.h"
 #include "app/ui/kit/text.h"
-
-#include <QMenu>
-#include <QSystemTrayIcon>
 
 namespace kivo::ui {
 
-/// The icon in the notification area and its menu. They follow the connection, the server list and the language.
+/// What the icon in the notification area shows and offers, for as long as this object lives. The menu is made anew
+/// each time it opens, so it is never out of date.
 class TrayIcon : public QObject {
 public:
-    TrayIcon(AppController& controller, Action showWindow, Action quit);
-
-    const QSystemTrayIcon& icon() const { return icon_; }
+    TrayIcon(NativeTray& tray, AppController& controller, Action showWindow, Action quit);
+    ~TrayIcon() override { tray_.remove(); }
 
 private:
-    /// An item of the servers submenu: an automatic choice or one server.
-    struct Choice {
-        QString label;
-        QString id;  ///< The group's name or the server's key.
-        bool automatic = false;
-
-        bool operator==(const Choice&) const = default;
-    };
-
     void updateTray();
-    QList<Choice> choices() const;
-    void rebuildServersMenu();
-    void choose(const Choice& choice);
+    std::vector<TrayItem> menu(const Action& showWindow, const Action& quit);
+    std::vector<TrayItem> serversMenu();
+    void selectServerFromTray(const QString& serverKey);
+    void selectAutoFromTray(const QString& name);
+    void connectIfIdle();
+    bool isOff() const { return connection_.effectiveStatus() == VpnStatus::disconnected; }
 
-    AppController& controller_;
-    QMenu menu_;
-    QMenu servers_;
-    QAction* status_;
-    QAction* toggle_;
-    QAction* open_;
-    QAction* exit_;
-    QList<Choice> shownChoices_;
-    std::optional<bool> shownConnected_;
-    QSystemTrayIcon icon_;
+    NativeTray& tray_;
+    Servers& servers_;
+    Connection& connection_;
 };
 
 }  // namespace kivo::ui

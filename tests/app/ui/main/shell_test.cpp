@@ -11,22 +11,20 @@ namespace {
 class Shell : public testing::Test, public TestWindow {
 protected:
     /// The tray menu's items as it opens, those of the submenu in their place.
-    QList<QAction*> trayItems() const
+    QList<TrayItem> trayItems() const
     {
-        QMenu* menu = shell.tray()->icon().contextMenu();
-        emit menu->aboutToShow();
-        QList<QAction*> items;
-        for (QAction* action : menu->actions())
-            items += action->menu() ? action->menu()->actions() : QList{action};
-        items.removeIf([](QAction* action) { return action->isSeparator(); });
+        QList<TrayItem> items;
+        for (const TrayItem& item : tray.menu())
+            items += item.submenu.empty() ? QList{item} : QList(item.submenu.begin(), item.submenu.end());
+        items.removeIf([](const TrayItem& item) { return item.label.isNull(); });
         return items;
     }
 
     QString trayText() const
     {
         QStringList texts;
-        for (const QAction* item : trayItems())
-            texts << item->text();
+        for (const TrayItem& item : trayItems())
+            texts << item.label;
         return texts.join('|');
     }
 
@@ -134,16 +132,16 @@ TEST_F(Shell, TrayPicksAServerConnectsAndFollowsNamesAndLanguage)
     host.links = {host.links[0]};
     host.addServer("🇩🇪 <b>A&B</b>");
     startSubscribed();
-    EXPECT_EQ(trayText(), "Отключено|Подключить|●  Авто-выбор|Amsterdam|<b>A&&B</b>|Открыть KivoVPN|Выход");
+    EXPECT_EQ(trayText(), "Отключено|Подключить|●  Авто-выбор|Amsterdam|<b>A&B</b>|Открыть KivoVPN|Выход");
 
-    trayItems()[4]->trigger();
+    trayItems()[4].action();
     ASSERT_TRUE(reaches(VpnStatus::connected));
     host.links[0].replace("Amsterdam", "Rotterdam");
     clock.await(app.servers.subscription.refreshSubscription({.force = true}));
     app.settings.setLanguage(i18n::Language::en);
 
-    EXPECT_EQ(trayText(), "Connected|Disconnect|Automatic|Rotterdam|●  <b>A&&B</b>|Open KivoVPN|Quit");
-    EXPECT_EQ(shell.tray()->icon().toolTip(), "KivoVPN — Connected");
+    EXPECT_EQ(trayText(), "Connected|Disconnect|Automatic|Rotterdam|●  <b>A&B</b>|Open KivoVPN|Quit");
+    EXPECT_EQ(tray.tooltip, "KivoVPN — Connected");
 }
 
 TEST_F(Shell, QuitWaitsForADisconnectThatIsAlreadyRunning)
@@ -154,13 +152,14 @@ TEST_F(Shell, QuitWaitsForADisconnectThatIsAlreadyRunning)
     service.postpone("STOP", 2s);
 
     spawn(app.connection.disconnect());
-    trayItems().last()->trigger();
-    trayItems().last()->trigger();
+    trayItems().last().action();
+    trayItems().last().action();
     clock.advanceUntil([&] { return !ended.isEmpty(); });
 
     EXPECT_FALSE(coreRuns() || service.killSwitchOn);
     clock.advance(10s);
     EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(tray.tooltip, "");
     EXPECT_TRUE(app.settings.vpnOn);
 }
 

@@ -11,12 +11,13 @@ namespace kivo {
 struct TestWindow : TestApp {
     explicit TestWindow(bool autostart = false)
     {
-        shell.start(autostart);
+        shell.start(tray, autostart);
         ui.settle();
     }
 
     FakeNativeWindow native;
     FakeWindowChannel channel;
+    FakeTray tray;
     UiDriver ui;
     QWidget view;
     ui::ShellController shell{app, native, channel, view};
