@@ -32,6 +32,7 @@ def newer_installer(running_lab):
 def installed(lab, installer):
     """Installs on a computer that has never had the product."""
     lab.app.reset()
+    lab.relay.reset()  # The app of the test before ran until now.
     lab.wine.run("taskkill", "/f", "/im", "xray.exe", check=False)
     lab.wine.run("net", "stop", NAME, check=False)
     lab.wine.run("sc", "delete", NAME, check=False)
