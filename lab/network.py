@@ -32,6 +32,8 @@ class Network:
             f"link add {CARD} type veth peer name cable0",
             f"address add {CARD_ADDRESS}/24 dev {CARD}",
             "link set cable0 up",
+            "rule add priority 20 table local",  # Makes room before it for `block_direct`.
+            "rule delete priority 0",
         )
         self.plug_in()
         self._spare_addresses = (f"192.0.2.{last}" for last in range(254, 127, -1))
@@ -56,9 +58,13 @@ class Network:
         """From now on, packets to an address of the internet are lost without an answer."""
         ip(f"route replace {address} via {GATEWAY} table local")
 
+    def block_direct(self, address):
+        """As `silence`, but only for what this computer sends: the VPN servers still get through."""
+        ip(f"rule add priority 10 from {CARD_ADDRESS} to {address} table main")
+
     def heal(self, address="0.0.0.0/0"):
         """Ends the silence of an address, or of all."""
-        ip(f"route flush root {address} via {GATEWAY} table local")
+        ip(f"route flush root {address} via {GATEWAY} table local", f"rule flush priority 10 to {address}")
 
     def look_up(self, name):
         return self._names.get(name)
