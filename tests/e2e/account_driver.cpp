@@ -21,6 +21,14 @@ void print(const QString& line)
     std::cout << line.toStdString() << std::endl;
 }
 
+QString askUser(const QString& question)
+{
+    print(question);
+    std::string answer;
+    std::cin >> answer;
+    return QString::fromStdString(answer);
+}
+
 Task<> until(std::function<bool()> condition)
 {
     while (!condition())
@@ -54,10 +62,7 @@ Task<> signIn(AppController& app, QString method, QStringList values)
     } else if (method == "code") {
         page.requestSignInCode();
         co_await finished(page);
-        print("sent");
-        std::string code;
-        std::cin >> code;
-        page.fields.code = QString::fromStdString(code);
+        page.fields.code = askUser("code");
         page.signInWithCode();
     } else {
         method == "telegram" ? page.signInWithTelegram() : page.signInWithGoogle();
@@ -75,6 +80,17 @@ Task<> mergeWithTelegramUser(AppController& app)
     dialog.chooseAccount(dialog.offer().value().secondary.id);
     dialog.mergeAccounts();
     co_await finished(dialog);
+}
+
+Task<> waitForPayment(AppController& app)
+{
+    Subscription& subscription = app.servers.subscription;
+    co_await subscription.refreshSubscription();
+    const auto term = subscription.subscriptionInfo().expiry;
+    app.accountWatch.startPaymentWait();
+    askUser("pay");
+    app.accountWatch.periodicRefreshTick();
+    co_await until([&] { return subscription.subscriptionInfo().expiry > term; });
 }
 
 Task<> carryOut(AppController& app, QString command, QStringList values)
@@ -100,6 +116,8 @@ Task<> carryOut(AppController& app, QString command, QStringList values)
         co_await app.emailLinking.cabinetResendEmail();
     } else if (command == "merge") {
         co_await mergeWithTelegramUser(app);
+    } else if (command == "pay") {
+        co_await waitForPayment(app);
     } else if (command == "days") {
         co_await app.trafficDays.refreshTrafficDays();
     } else {

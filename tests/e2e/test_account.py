@@ -126,6 +126,11 @@ def test_a_signed_in_user_manages_devices_and_reads_the_referral_and_the_traffic
     assert app.settings["trafficDays"]["days"] == {str(day): count for day, count in cabinet.demo.plan.traffic.items()}
 
 
+def test_a_payment_in_the_browser_is_noticed(app, cabinet, drive):
+    app.settings = cabinet.signed_in_settings()
+    drive("pay", user=lambda _: cabinet.visit(cabinet.page(f"subscriptions/{cabinet.demo.plan.id}/renew")))
+
+
 def test_an_account_from_telegram_gets_an_email(app, cabinet, drive):
     drive("sign-in", "telegram", user=cabinet.visit)
     drive("link-email", "new@kivo.test", PASSWORD)

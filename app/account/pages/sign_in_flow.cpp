@@ -231,10 +231,10 @@ Task<> SignInFlow::finishSignIn(AccountSession session)
         if (co_await whileOpen(askYesNo_()))
             done = co_await whileOpen(account_.retryPendingSignIn());
     }
-    if (done)
-        emit signedIn();
-    else
-        showStatusMessage();
+    if (!done)
+        co_return showStatusMessage();
+    setError({});
+    emit signedIn();
 }
 
 bool SignInFlow::stoppedByDeviceLimit() const

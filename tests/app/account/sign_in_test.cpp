@@ -202,9 +202,7 @@ TEST_F(SignIn, ASignInStoppedByTheDeviceLimitCanFreeAPlaceAndGoOn)
     reachDeviceLimit();
     dialog = [this] { return freeAPlace(); };
     press(&SignInFlow::signInWithPassword);
-    EXPECT_EQ(signIns, 1);
-    EXPECT_TRUE(cabinet.accepts(storedSettings().cabinetRefresh));
-    EXPECT_FALSE(services.account.pendingAccount());
+    expectSignedIn();
 }
 
 TEST_F(SignIn, ASubscriptionThatCannotBeHadStoresNoToken)
