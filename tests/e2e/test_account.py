@@ -24,8 +24,8 @@ def drive(lab, app, cabinet):
     environment = {**os.environ, "WINEPATH": lab.wine.windows_path(app.program_dir / "data")}
 
     def run(*command, user=None, outcome="ok"):
-        pipes = {"stdin": subprocess.PIPE, "stdout": subprocess.PIPE, "encoding": "utf-8"}
-        with subprocess.Popen(["timeout", str(PATIENCE), "wine", program, *command], env=environment, **pipes) as driver:
+        options = {"stdin": subprocess.PIPE, "stdout": subprocess.PIPE, "encoding": "utf-8", "env": environment}
+        with subprocess.Popen(["timeout", str(PATIENCE), "wine", program, *command], **options) as driver:
             if user:
                 print(user(driver.stdout.readline().strip()), file=driver.stdin, flush=True)
             lines = []
@@ -81,7 +81,8 @@ def test_a_rotated_token_survives_a_restart(app, cabinet):
     for tariff in ("first", "second"):
         cabinet.demo.plan.tariff = tariff
         app.start()
-        wait_until(lambda: "devicesCache" in app.settings and app.settings["accountCache"]["tariff"] == tariff, "the account")
+        wait_until(lambda: "devicesCache" in app.settings, "the devices")
+        wait_until(lambda: app.settings["accountCache"]["tariff"] == tariff, "the account")
         app.kill()
 
 
@@ -119,7 +120,8 @@ def test_a_signed_in_user_manages_devices_and_reads_the_referral_and_the_traffic
     app.settings = cabinet.signed_in_settings()
     assert drive("pair", cabinet.show_tv_code()) == ["Mi TV Stick"]
     drive("rename", "demo-device-2", "Мамин айфон")
-    assert [device.get("name") for device in app.settings["devicesCache"]] == ["Мой телефон", "Мамин айфон", None, None]
+    names = [device.get("name") for device in app.settings["devicesCache"]]
+    assert names == ["Мой телефон", "Мамин айфон", None, None]
 
     assert drive("referral") == [cabinet.page(f"login?ref={cabinet.demo.id}"), "150"]
     drive("days")

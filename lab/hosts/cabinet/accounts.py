@@ -64,7 +64,8 @@ class Plan:
         if hwid not in self.devices:
             if len(self.devices) >= self.device_limit:
                 return False
-            self.devices[hwid] = Device(hwid, *map(headers.get, ("x-device-model", "x-device-os", "x-ver-os", "user-agent")))
+            details = map(headers.get, ("x-device-model", "x-device-os", "x-ver-os", "user-agent"))
+            self.devices[hwid] = Device(hwid, *details)
         self.devices[hwid].last_seen = now()
         return True
 

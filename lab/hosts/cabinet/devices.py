@@ -22,7 +22,8 @@ def _description(device):
 @endpoint("GET", "subscription/devices", bearer=True)
 def list_devices(_, account):
     devices = [
-        {"hwid": device.hwid, "local_name": device.name, "created_at": device.last_seen.isoformat(), **_description(device)}
+        {"hwid": device.hwid, "local_name": device.name, "created_at": device.last_seen.isoformat()}
+        | _description(device)
         for device in account.plan.devices.values()
     ]
     return {"devices": devices, "total": len(devices), "device_limit": account.plan.device_limit}

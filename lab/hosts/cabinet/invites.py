@@ -50,7 +50,8 @@ def create(cabinet, account):
     if account.invites_made > _INVITES_AN_HOUR:
         raise Refusal(429, "Too many requests")
     code = cabinet.invites.issue(account.plan)
-    return {"code": f"{code[:4]}-{code[4:]}", "link": cabinet.page(f"invite/{code}"), "expires_in": cabinet.invites.lifetime}
+    link = cabinet.page(f"invite/{code}")
+    return {"code": f"{code[:4]}-{code[4:]}", "link": link, "expires_in": cabinet.invites.lifetime}
 
 
 @endpoint("POST", "app/invite/check", body={"code": str})

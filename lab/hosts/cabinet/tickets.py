@@ -31,6 +31,5 @@ class Tickets:
         self._issued.pop(key, None)
         return value
 
-    def revoke(self, value=None):
-        """Ends the tickets for one value, or all."""
-        self._issued = {key: entry for key, entry in self._issued.items() if value is not None and entry[0] is not value}
+    def revoke(self, value):
+        self._issued = {key: entry for key, entry in self._issued.items() if entry[0] is not value}
