@@ -85,6 +85,23 @@ class App:
     def wait_for_window(self):
         return wait_until(lambda: self.window, "the main window")
 
+    def click_tray_icon(self, button=1):
+        tray = wait_until(lambda: self._screen.window("^Wine System Tray$"), "the tray icon")
+        tray.move_to(1200, 900)  # From under the app's window.
+        tray.click(12, 32, button)
+
+    def toggle_from_tray(self):
+        self._open_tray_menu().click(40, 36)
+
+    def quit_from_tray(self):
+        menu = self._open_tray_menu()
+        menu.click(40, menu.rect.height - 12)
+        wait_until(lambda: not self.running, "the app to end")
+
+    def _open_tray_menu(self):
+        self.click_tray_icon(button=3)
+        return wait_until(lambda: self._screen.menu("kivovpn.exe"), "the tray's menu")
+
     def _whole_log(self):
         try:
             return (self.data_dir / "debug.log").read_bytes()

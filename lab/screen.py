@@ -33,6 +33,10 @@ class Window:
         keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
         return Rect(*(int(fields[key]) for key in keys))
 
+    def move_to(self, x, y):
+        _xdotool("windowmove", self.id, x, y)
+        wait_until(lambda: self.rect[:2] == (x, y), "the window to move")
+
     def click(self, x, y, button=1):
         _xdotool("mousemove", "--window", self.id, x, y, "click", button)
 
@@ -82,6 +86,13 @@ class Screen:
         """The visible window whose title matches the regular expression, or None."""
         found = _xdotool("search", "--onlyvisible", "--name", title).split()
         return Window(found[0]) if found else None
+
+    def menu(self, program):
+        """The program's open menu, or None."""
+        for identifier in _xdotool("search", "--onlyvisible", "--class", program).split():
+            text = subprocess.run(["xwininfo", "-id", identifier], capture_output=True, text=True).stdout
+            if "Override Redirect State: yes" in text:
+                return Window(identifier)
 
     def move_pointer_by(self, x, y):
         _xdotool("mousemove_relative", "--", x, y)

@@ -1,0 +1,44 @@
+"""A running, connected app updates itself at two clicks on the banner."""
+
+import pytest
+
+from lab import releases
+from lab.paths import SCRATCH
+from lab.profile import SUBSCRIPTION_URL
+from lab.releases import NEWER
+
+BANNER = (218, 72)  # From the window's outer corner.
+
+
+@pytest.fixture(scope="module")
+def old():
+    return releases.program_files() | {"version.txt": releases.VERSION.encode()}
+
+
+@pytest.fixture(scope="module")
+def release(running_lab, old):
+    return releases.write_release(SCRATCH / "release", NEWER, releases.as_newer(old))
+
+
+@pytest.mark.parametrize("way", ["replacing files", "starting installer"])
+def test_connected_app_updates_itself_and_is_connected_again(lab, app, old, release, way):
+    lab.service.stop()
+    releases.write_folder(app.program_dir, old)
+    lab.service.start()
+    lab.hosts.updates.publish(release)
+    if way == "starting installer":
+        lab.hosts.updates.wrong(404, path="/files-")
+
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "tun", "vpnOn": True})
+    app.wait_for_log("vpn: connected")
+    for ready in (f"update: latest {NEWER}", "downloaded, waiting for the user"):
+        app.wait_for_log(ready, timeout=60)
+        app.window.wait_until_still(0.3, timeout=2)
+        app.window.click(*BANNER)
+
+    app.wait_for_log(f"update: {way}")
+    app.wait_for_log("update: the VPN will be resumed after the update")
+    app.wait_for_log(f"start: KivoVPN {NEWER}", timeout=120)
+    app.wait_for_log("vpn: connected", count=2, timeout=60)
+    assert "resumeAt" not in app.settings
+    assert (app.program_dir / "version.txt").read_text() == NEWER
