@@ -29,13 +29,12 @@ QWidget* statuses()
     pill->setProgress(0.426);
     auto* bar = new ProgressBar;
     bar->setProgress(0.7);
-    return column(
-        8, {row(6, {expanded(new ChipButton(color::kError, Icon::refresh, "Повторить"_tr, kNothing)),
-                    new ChipButton(color::kAccent, Icon::openInNew, "Вручную"_tr, kNothing, true)}),
-            pill, bar, new Notice(color::kWarning, Icon::infoOutline, "Подписку придётся добавить заново"_tr),
-            new ErrorShakeBox("<b>A&B</b>: connection refused"),
-            row(10, {flag("de"), flag("NL"), flag("jp"), flag(""), new Badge("Бета"_tr, color::kSuccess), new PingBars,
-                     new Spinner(20), expanded(new DottedStatusText("Отключение"_tr, type::kTitle))})});
+    return column(8, {row(6, {expanded(new ChipButton(color::kError, Icon::refresh, "Повторить"_tr, kNothing)),
+                              new ChipButton(color::kAccent, Icon::openInNew, "Вручную"_tr, kNothing, true)}),
+                      pill, bar, new Notice(color::kWarning, Icon::infoOutline, "Подписку придётся добавить заново"_tr),
+                      new ErrorShakeBox("<b>A&B</b>: connection refused"),
+                      row(10, {flag("de"), flag("NL"), flag("jp"), flag(""), new Badge("Бета"_tr, color::kSuccess),
+                               new Spinner(20), expanded(new DottedStatusText("Отключение"_tr, type::kTitle))})});
 }
 
 QWidget* settings()

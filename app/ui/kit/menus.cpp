@@ -107,10 +107,10 @@ public:
     {
         const bool anyChecked = std::ranges::any_of(entries, &MenuEntry::checked);
         for (size_t index = 0; index < entries.size(); ++index) {
-            if (style_.linesBetweenAll && rows_->layout()->count() > 0)
-                rows_->add(divider());
-            else if (index == 1)
+            if (entries[index].startsGroup || (!style_.linesBetweenAll && index == 1))
                 rows_->add(column(0, {divider()})->pad(0, 4));
+            else if (style_.linesBetweenAll && rows_->layout()->count() > 0)
+                rows_->add(divider());
             rows_->add(new MenuRow(entries[index], style_, anyChecked, [this, chosen, index, id = entries[index].id] {
                 finish(id);
                 if (chosen)

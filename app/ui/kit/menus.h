@@ -24,6 +24,8 @@ struct MenuEntry {
     bool checked = false;
     /// A flag shown in place of the icon, where the country has one.
     QString countryCode = {};
+    /// Sets it off from the entries above.
+    bool startsGroup = false;
 };
 
 inline MenuEntry menuEntry(QString id, Icon icon, Text label)

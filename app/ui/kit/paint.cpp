@@ -4,7 +4,6 @@
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
-#include <QPixmapCache>
 #include <QWidget>
 #include <QtMath>
 
@@ -14,17 +13,6 @@
 
 namespace kivo::ui {
 namespace {
-
-template <class Make>
-QPixmap cached(const QString& key, Make make)
-{
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = make();
-        QPixmapCache::insert(key, picture);
-    }
-    return picture;
-}
 
 /// A rounded rectangle of `size`, blurred into a margin on every side.
 QPixmap blurredShape(QSize size, double radius, double sigma, int margin, const QColor& color)
@@ -94,6 +82,14 @@ QRectF centeredSquare(const QRectF& rect, double side)
     return {rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)};
 }
 
+QPixmap clearPicture(QSize size, double pixelRatio)
+{
+    QPixmap picture(size * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 Painter::Painter(QPaintDevice* device) : QPainter(device)
 {
     setRenderHints(Antialiasing | TextAntialiasing | SmoothPixmapTransform);
@@ -133,7 +129,8 @@ void Painter::drawGlow(const QRectF& rect, double radius, const Glow& glow)
     const int margin = blur * 3 / 2;
     const QString key =
         QString::asprintf("glow %d %d %d %d %x", size.width(), size.height(), corner, blur, glow.color.rgb());
-    const QPixmap picture = cached(key, [&] { return blurredShape(size, corner, 0.55 * blur, margin, glow.color); });
+    const QPixmap picture =
+        cachedPicture(key, [&] { return blurredShape(size, corner, 0.55 * blur, margin, glow.color); });
 
     const double before = opacity();
     setOpacity(before * glow.color.alphaF());
@@ -171,6 +168,15 @@ void Painter::drawIcon(const QRectF& rect, Icon icon, const QBrush& brush, doubl
     fillPath(placement.map(iconOutline(icon)), brush);
 }
 
+void Painter::drawUnscaled(QPointF corner, const QPixmap& picture)
+{
+    const QTransform before = worldTransform();
+    const QRect pixels(deviceTransform().map(corner).toPoint(), picture.size());
+    setWorldTransform(deviceTransform().inverted(), true);
+    drawPixmap(pixels, picture, picture.rect());
+    setWorldTransform(before);
+}
+
 bool Painter::drawPicture(const QRectF& rect, const QString& path, double radius)
 {
     // A widget that is being grabbed paints to another device than its own.
@@ -179,7 +185,7 @@ bool Painter::drawPicture(const QRectF& rect, const QString& path, double radius
     if (picture.isNull())
         return false;
 
-    const QPixmap rounded = cached(QString("rounded %1 %2").arg(picture.cacheKey()).arg(radius), [&] {
+    const QPixmap rounded = cachedPicture(QString("rounded %1 %2").arg(picture.cacheKey()).arg(radius), [&] {
         QImage source = picture.toImage();
         source.setDevicePixelRatio(1);
         QPixmap result(source.size());

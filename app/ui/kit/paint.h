@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace kivo::ui {
 
@@ -24,6 +25,21 @@ QPainterPath roundedPath(const QRectF& rect, double radius);
 /// A square of `side` with the centre of `rect`.
 QRectF centeredSquare(const QRectF& rect, double side);
 
+/// A transparent picture of `size` for a display of `pixelRatio`.
+QPixmap clearPicture(QSize size, double pixelRatio);
+
+/// What `make` paints, kept for a while under `key`, which must name everything that it depends on.
+template <class Make>
+QPixmap cachedPicture(const QString& key, Make make)
+{
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = make();
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
 /// An antialiasing QPainter that knows the kit's shapes. Every custom paintEvent starts with one.
 class Painter : public QPainter {
 public:
@@ -42,6 +58,8 @@ public:
                    Qt::Alignment alignment = Qt::AlignLeft);
     /// Fills the largest centred square of `rect`.
     void drawIcon(const QRectF& rect, Icon icon, const QBrush& brush, double degrees = 0);
+    /// Copies a picture made for this display pixel for pixel, which is sharp and fast at any display scale.
+    void drawUnscaled(QPointF corner, const QPixmap& picture);
     /// Returns false, and paints nothing, when the file can't be read.
     bool drawPicture(const QRectF& rect, const QString& path, double radius = 0);
     /// Returns false, and paints nothing, when the country has no flag.

@@ -60,14 +60,16 @@ void drawPulseRing(Painter& painter, const QRectF& rect, double phase)
     painter.strokeRounded(rect, radius::kTile, alpha(color::kAccent, 0.9 * strength), 1.5);
 }
 
-QBrush shimmerBrush(const QRectF& rect, double phase)
+void applyShimmer(QPixmap& picture, double phase)
 {
-    constexpr QColor kBase(0x3F, 0xBF, 0x6F);
     constexpr QColor kBright(0xD6, 0xFF, 0xE6);
-    const auto x = [&](double offset) { return rect.center().x() + (4 * phase - 1.5 + offset) * rect.width() / 2; };
+    const QRectF area(QPointF(), picture.deviceIndependentSize());
+    const auto x = [&](double offset) { return area.center().x() + (4 * phase - 1.5 + offset) * area.width() / 2; };
     QLinearGradient gradient(x(-0.6), 0, x(0.6), 0);
-    gradient.setStops({{0, kBase}, {0.5, kBright}, {1, kBase}});
-    return gradient;
+    gradient.setStops({{0, color::kPingGood}, {0.5, kBright}, {1, color::kPingGood}});
+    Painter tint(&picture);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(area, gradient);
 }
 
 ErrorShakeBox::ErrorShakeBox(const QString& message)
@@ -123,18 +125,6 @@ void PulseRing::paintEvent(QPaintEvent*)
     drawPulseRing(painter, rect().adjusted(kPulseRoom, kPulseRoom, -kPulseRoom, -kPulseRoom), pulse_.value());
 }
 
-PingBars::PingBars(const QColor& color) : color_(color), cycle_(this, kPingBarsCycle)
-{
-    setFixedSize(kPingBarsSize);
-    cycle_.repeat();
-}
-
-void PingBars::paintEvent(QPaintEvent*)
-{
-    Painter painter(this);
-    drawPingBars(painter, rect(), color_, cycle_.value());
-}
-
 SpinningSyncIcon::SpinningSyncIcon(int size) : turn_(this, 1100ms)
 {
     setFixedSize(size, size);
@@ -155,33 +145,6 @@ void SpinningSyncIcon::paintEvent(QPaintEvent*)
 {
     Painter(this).drawIcon(rect(), Icon::sync, busy_ ? color::kAccent : color::kText,
                            -360 * curve::kEaseInOut(turn_.value()));
-}
-
-void ShimmerHighlight::playOn(QWidget* widget)
-{
-    if (!reducedMotion())
-        widget->setGraphicsEffect(new ShimmerHighlight(widget));
-}
-
-ShimmerHighlight::ShimmerHighlight(QWidget* widget) : sweep_(widget, kShimmerCycle)
-{
-    sweep_.onDone = [widget] { widget->setGraphicsEffect(nullptr); };
-    sweep_.play(2);
-}
-
-void ShimmerHighlight::draw(QPainter* painter)
-{
-    QPoint origin;
-    QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &origin, NoPad);
-    if (picture.isNull())
-        return;
-    {
-        const QRectF area(QPointF(), picture.deviceIndependentSize());
-        Painter tint(&picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(area, shimmerBrush(area, sweep_.value()));
-    }
-    painter->drawPixmap(origin, picture);
 }
 
 DottedStatusText::DottedStatusText(Text text, const TextStyle& style) : style_(style), cycle_(this, 1400ms)

@@ -3,8 +3,7 @@
 #include "app/ui/kit/animation.h"
 #include "app/ui/kit/layout.h"
 
-#include <QBrush>
-#include <QGraphicsEffect>
+#include <QPixmap>
 
 // Small views that show a state in motion. What they draw is also offered as functions of the cycle's phase (0..1),
 // for lists that paint their own items.
@@ -25,7 +24,8 @@ int visibleDots(double phase);
 void drawPingBars(Painter& painter, const QRectF& rect, const QColor& color, double phase);
 /// The glow around `rect` and the ring on its edge.
 void drawPulseRing(Painter& painter, const QRectF& rect, double phase);
-QBrush shimmerBrush(const QRectF& rect, double phase);
+/// Paints what `picture` shows green, with a bright band that sweeps across it.
+void applyShimmer(QPixmap& picture, double phase);
 
 /// An error message in a red box that shakes when it appears or changes, even with reduced motion.
 class ErrorShakeBox : public Box {
@@ -59,18 +59,6 @@ private:
     Animation pulse_;
 };
 
-class PingBars : public QWidget {
-public:
-    explicit PingBars(const QColor& color = color::kMuted);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QColor color_;
-    Animation cycle_;
-};
-
 /// A sync icon that turns while busy, and always finishes its turn.
 class SpinningSyncIcon : public QWidget {
 public:
@@ -84,18 +72,6 @@ protected:
 private:
     bool busy_ = false;
     Animation turn_;
-};
-
-/// Sweeps a bright green band twice across a widget, which is then drawn plainly again.
-class ShimmerHighlight : public QGraphicsEffect {
-public:
-    static void playOn(QWidget* widget);
-
-private:
-    explicit ShimmerHighlight(QWidget* widget);
-    void draw(QPainter* painter) override;
-
-    Animation sweep_;
 };
 
 /// A centred text with three dots that appear one by one and never move it.

@@ -24,6 +24,10 @@ inline constexpr QColor kWarning(0xFF, 0xB8, 0x6B);
 inline constexpr QColor kError(0xFF, 0x6B, 0x7D);
 inline constexpr QColor kAmber(0xFF, 0xC9, 0x78);  // Automatic choices and announcements.
 
+inline constexpr QColor kPingGood(0x3F, 0xBF, 0x6F);
+inline constexpr QColor kPingFair(0xFF, 0xD2, 0x3F);
+inline constexpr QColor kPingPoor(0xFF, 0x4D, 0x5E);
+
 inline constexpr QColor kCloseButton(0xE8, 0x11, 0x23);  // Windows' own.
 /// For the parts of a chart, by rank.
 inline constexpr std::array kSeries{kAccent, QColor(0xB3, 0x9D, 0xFF), QColor(0x5E, 0xD6, 0xC2), kAmber,

@@ -74,9 +74,7 @@ private:
 
 QPixmap snapshot(QWidget* widget)
 {
-    QPixmap picture(widget->size() * widget->devicePixelRatioF());
-    picture.setDevicePixelRatio(widget->devicePixelRatioF());
-    picture.fill(Qt::transparent);
+    QPixmap picture = clearPicture(widget->size(), widget->devicePixelRatioF());
     if (!picture.isNull())
         widget->render(&picture, {}, {}, QWidget::DrawChildren);
     return picture;

@@ -66,7 +66,7 @@ TEST_F(Moving, APulseEndsAfterTwoCyclesAndSilentlyWhenItsTargetGoes)
 TEST_F(Moving, EffectsRemoveThemselves)
 {
     Label* text = ui.show(label("12 ms"));
-    ShimmerHighlight::playOn(text);
+    fadeIn(text, 4800ms);
     new ImageSnapshot(text, {}, snapshot(text).copy(0, 0, 100, 40), counting());
     ui.advance(4700ms);
     EXPECT_NE(text->graphicsEffect(), nullptr);
