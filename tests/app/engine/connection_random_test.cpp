@@ -16,6 +16,7 @@ struct RandomConnectionTest : testing::TestWithParam<unsigned>, TestEngine {
         settings.mode = GetParam() % 3 == 2 ? VpnMode::proxy : VpnMode::tun;
         settings.killSwitch = GetParam() % 3 == 0;
         state.setWindowShown(false);
+        service.latency = 200ms;  // So that requests arrive, and states can be seen, between two commands.
         registry.write(internetSettings, "ProxyEnable", 1U);
         registry.write(internetSettings, "ProxyServer", usersProxy);
     }

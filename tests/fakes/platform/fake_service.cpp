@@ -80,7 +80,7 @@ FakeService::Script FakeService::takeScript(const QString& line)
             return scripts.takeFirst();
         }
     }
-    return {};
+    return {.after = latency};
 }
 
 QString FakeService::execute(const Request& request)

@@ -41,6 +41,7 @@ public:
     QStringList commands() const;
 
     bool installed = true;
+    Duration latency{};  ///< Of a command without a script.
     bool coreRunning = false;
     bool killSwitchOn = false;
     int lanPort = 0;
