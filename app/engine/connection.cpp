@@ -21,10 +21,10 @@ using enum Connection::Phase;
     {connected, reconnecting},      // The watchdog, another server, or a setting that needs a new tunnel.
     {reconnecting, connected},      // As from `connecting`.
     {reconnecting, disconnected},   // Likewise; never while the kill switch is on.
-    {connecting, disconnecting},    // A disconnect...
-    {connected, disconnecting},     // ...
-    {reconnecting, disconnecting},  // ...
-    {disconnecting, disconnected},  // ...ends when no core, block or proxy is left.
+    {connecting, disconnecting},    // A disconnect.
+    {connected, disconnecting},     // Likewise.
+    {reconnecting, disconnecting},  // Likewise.
+    {disconnecting, disconnected},  // No core, block or proxy is left.
 };
 
 constexpr Duration kServiceWait = 45s;

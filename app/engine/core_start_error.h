@@ -21,12 +21,6 @@ private:
     bool adapterFailure_;
 };
 
-/// The tunnel came up, but no exit check was answered through it.
-class ServerSilentError : public VpnError {
-public:
-    using VpnError::VpnError;
-};
-
 /// Turns the output of a core that ended early, or the service's refusal to start one, into words for the user.
 CoreStartError toStartError(const QString& text);
 

@@ -2,7 +2,6 @@
 
 #include "app/base/log.h"
 #include "app/corecfg/template_choice.h"
-#include "app/engine/core_start_error.h"
 
 #include <algorithm>
 

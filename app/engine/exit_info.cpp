@@ -2,7 +2,6 @@
 
 #include "app/base/race.h"
 #include "app/core/i18n.h"
-#include "app/engine/core_start_error.h"
 #include "app/net/http_client.h"
 #include "common/operator_profile.h"
 

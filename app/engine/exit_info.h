@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/errors.h"
 #include "app/platform/network.h"
 
 // Where traffic leaves for the internet, as public trace and echo services see it.
@@ -11,6 +12,12 @@ struct ExitInfo {
     std::optional<QString> country;  ///< Two letters.
 
     bool operator==(const ExitInfo&) const = default;
+};
+
+/// The tunnel came up, but no exit check was answered through it.
+class ServerSilentError : public VpnError {
+public:
+    using VpnError::VpnError;
 };
 
 /// Reads the "key=value" lines of a trace answer; none without an address.
