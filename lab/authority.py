@@ -8,6 +8,7 @@ import subprocess
 from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
 from cryptography.hazmat.primitives.asymmetric import ec
+from cryptography.hazmat.primitives.asymmetric.utils import decode_dss_signature
 from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
 
 from .network import is_address
@@ -67,4 +68,8 @@ class Authority:
         )
         for extension in extensions:
             builder = builder.add_extension(extension, critical=False)
-        return builder.sign(self._key, hashes.SHA256())
+        while True:
+            certificate = builder.sign(self._key, hashes.SHA256())
+            # Wine rejects the one signature in 128 that has a number shorter than 32 bytes.
+            if min(decode_dss_signature(certificate.signature)).bit_length() > 248:
+                return certificate
