@@ -1,6 +1,8 @@
 """usage: python3 -m lab run [--signed-out]    start the app in a fresh lab
        python3 -m lab exec COMMAND...       run a command in a fresh lab
        python3 -m lab test [PYTEST_ARG...]  run the end-to-end tests
+       python3 -m lab bench                 measure the app
+       python3 -m lab soak [CYCLES CRASHES] wear it
 """
 
 import os
@@ -8,7 +10,7 @@ import signal
 import subprocess
 import sys
 
-from . import isolation, suite
+from . import bench, isolation, soak, suite
 from .paths import REPOSITORY
 from .profile import SUBSCRIPTION_URL
 from .world import Lab
@@ -40,10 +42,14 @@ def main(arguments):
     match arguments:
         case ["test", *options]:
             return suite.run(options)
-        case ["run"] | ["run", "--signed-out"] | ["exec", _, *_] if not isolation.is_isolated():
+        case ["run"] | ["run", "--signed-out"] | ["exec", _, *_] | ["bench"] | ["soak", *_] if not isolation.is_isolated():
             return subprocess.call(isolation.isolated([sys.executable, "-m", "lab", *arguments]))
         case ["run", *options] if options in ([], ["--signed-out"]):
             return run_app(signed_out=bool(options))
+        case ["bench"]:
+            return bench.run()
+        case ["soak", *options] if len(options) <= 3:
+            return soak.run(*options)
         case ["exec", *command] if command:
             return run_command(command)
     print(__doc__, file=sys.stderr)

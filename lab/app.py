@@ -30,7 +30,7 @@ class App:
         if settings is not None:
             self.settings = settings
         if not self.running:
-            self._log_start = len(self._whole_log())
+            self.forget_log()
         command = ["wine", self.program_dir / "kivovpn.exe"] if elevated else ["kivo-start"]
         environment = {**os.environ, **(environment or {})}
         self._processes.append(subprocess.Popen([*command, *arguments], stdin=subprocess.DEVNULL, env=environment))
@@ -68,6 +68,9 @@ class App:
         """What the app has logged since it was last started."""
         return self._whole_log()[self._log_start :].decode(errors="replace")
 
+    def forget_log(self):
+        self._log_start = len(self._whole_log())
+
     def wait_for_log(self, text, count=1, timeout=PATIENCE):
         """Waits until `count` lines contain the text (or match the compiled pattern), and returns the last."""
         pattern = text if isinstance(text, re.Pattern) else re.compile(re.escape(text))
@@ -90,15 +93,15 @@ class App:
         tray.move_to(1200, 900)  # From under the app's window.
         tray.click(12, 32, button)
 
-    def toggle_from_tray(self):
-        self._open_tray_menu().click(40, 36)
+    def toggle_from_tray(self, open_menu=None):
+        (open_menu or self.open_tray_menu()).click(40, 36)
 
     def quit_from_tray(self):
-        menu = self._open_tray_menu()
+        menu = self.open_tray_menu()
         menu.click(40, menu.rect.height - 12)
         wait_until(lambda: not self.running, "the app to end")
 
-    def _open_tray_menu(self):
+    def open_tray_menu(self):
         self.click_tray_icon(button=3)
         return wait_until(lambda: self._screen.menu("kivovpn.exe"), "the tray's menu")
 

@@ -60,3 +60,11 @@ def _categories(categories, encode):
 def write_geo_files(folder: Path):
     (folder / "geosite.dat").write_bytes(_categories(SITES, _domain))
     (folder / "geoip.dat").write_bytes(_categories(ADDRESSES, _range))
+
+
+def write_large_geo_files(folder: Path, size):
+    """The same, with some `size` bytes of further sites in the categories that the demo subscription's rules name."""
+    count = size // 2 // len(_bytes_field(2, _domain("domain:site-0000000.example")))
+    more = [f"domain:site-{n:07}.example" for n in range(count)]
+    sites = SITES | {name: SITES[name] + more for name in ("category-ru", "category-ads")}
+    (folder / "geosite.dat").write_bytes(_categories(sites, _domain))

@@ -21,6 +21,9 @@ class Service:
     def start(self):
         self._wine.run("net", "start", NAME)
 
+    def try_start(self):
+        return self._wine.run("net", "start", NAME, check=False).returncode == 0
+
     def stop(self):
         self._wine.run("net", "stop", NAME)
 

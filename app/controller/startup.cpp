@@ -66,6 +66,8 @@ Task<> loadSettings(AppController& app)
 Task<> shutDown(AppController& app)
 {
     co_await app.connection.disconnect();
+    // A refresh token works once: quitting between its use and the cabinet's answer would sign the user out.
+    co_await failureOf(withTimeLimit(app.cabinetCalls.beginCabinetCall(), 3s));
     co_await failureOf(withTimeLimit(app.settings.saveSettings(), 3s));
     app.coreRunner.killBypassCores();
 }

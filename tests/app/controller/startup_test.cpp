@@ -61,6 +61,19 @@ TEST_F(Startup, PendingConnectCanBeCancelled)
     EXPECT_FALSE(coreRuns());
 }
 
+TEST_F(Startup, QuitDuringATokenRotationKeepsTheSignIn)
+{
+    startSignedIn();
+    clock.advance(1min);
+    cabinet.delay = 2s;
+    spawn(app.account.refreshAccount());
+    clock.advance(1s);
+
+    clock.await(shutDown(app));
+
+    EXPECT_TRUE(cabinet.accepts(app.settings.cabinetRefresh));
+}
+
 TEST_F(Startup, ImportReconnectsOnceAndOnlyForSplitSettings)
 {
     stored.vpnOn = true;

@@ -1,0 +1,176 @@
+"""./dev bench: how fast and how light the Windows build is. Every figure is a median."""
+
+import ctypes
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import time
+from collections import defaultdict
+
+from . import geo_files
+from .paths import REPOSITORY, TOOLS
+from .process_meter import ProcessMeter
+from .profile import SUBSCRIPTION_URL
+from .waiting import wait_until
+from .world import Lab
+
+RUNS = 5
+PLATFORM = ["-platform", "windows:fontengine=freetype"]  # As in the app.
+
+GOALS = {
+    "start_ratio": (1.5, "launch to the painted home page with 50 cached servers, over the floor"),
+    "memory_ratio": (1.5, "private memory, connected, over the floor"),
+    "cpu_hidden_percent": (0.1, "connected and hidden, of one core"),
+    "cpu_shown_percent": (3, "connected and shown, with the graph"),
+    "connect_cpu_ms": (100, "the app's own CPU time for one connect"),
+    "apply_1000_ms": (100, "parse and apply 1,000 servers"),
+    "apply_growth": (12, "10,000 servers over 1,000"),
+    "frame_p95_ms": (8, "scrolling 1,000 servers"),
+    "stall_ms": (50, "longest hold of the UI thread in a refresh, and in a route check over 30 MB of geo data"),
+}
+
+
+class Camera:
+    """Looks at the place of the window's body, hundreds of times a second."""
+
+    class _Image(ctypes.Structure):
+        _fields_ = [("size_and_format", ctypes.c_int * 4), ("data", ctypes.c_void_p)]
+
+    def __init__(self):
+        self._x = ctypes.CDLL("libX11.so.6")
+        self._x.XOpenDisplay.restype = ctypes.c_void_p
+        self._x.XGetImage.restype = ctypes.POINTER(self._Image)
+        self._display = ctypes.c_void_p(self._x.XOpenDisplay(None))
+
+    def sees_text(self):
+        root, every_plane, z_pixmap = self._x.XDefaultRootWindow(self._display), ctypes.c_long(-1), 2
+        image = self._x.XGetImage(self._display, ctypes.c_ulong(root), 30, 80, 380, 300, every_plane, z_pixmap)
+        pixels = ctypes.string_at(image.contents.data, 380 * 300 * 4)
+        self._x.XDestroyImage(image)
+        return b"\xfc\xf3\xee" in pixels
+
+    def seconds_until_painted(self, start):
+        wait_until(lambda: not self.sees_text(), "the last window to go")
+        began = time.monotonic()
+        start()
+        while not self.sees_text():
+            if time.monotonic() - began > 30:
+                raise TimeoutError("nothing was painted")
+            time.sleep(0.004)
+        return time.monotonic() - began
+
+
+def offer_servers(lab, count):
+    links = [server.link for server in lab.servers.values()]
+    lab.hosts.subscription.links = [f"{links[n % len(links)]}%20{n + 1}" for n in range(count)]
+
+
+def start_lab_program(lab, name, **options):
+    """As a standard user and from the program folder, like the app."""
+    program = lab.wine.windows_path(shutil.copy(TOOLS / name, lab.app.program_dir))
+    environment = lab.wine.environment_with(lab.app.program_dir / "data")
+    return lab.wine.start(TOOLS / "as_user.exe", program, *PLATFORM, env=environment, **options)
+
+
+def measure_start(lab):
+    app, camera, samples = lab.app, Camera(), defaultdict(list)
+    offer_servers(lab, 50)
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "showGraph": True})
+    app.wait_for_log("ping: request through the servers")
+    app.quit_from_tray()
+
+    for _ in range(RUNS):
+        samples["floor_start_ms"].append(
+            1000 * camera.seconds_until_painted(lambda: start_lab_program(lab, "empty_window.exe")))
+        time.sleep(1)
+        samples["floor_memory_mb"].append(ProcessMeter("empty_window.exe").private_bytes / 2**20)
+        lab.wine.run("taskkill", "/f", "/im", "empty_window.exe")
+
+        samples["start_ms"].append(1000 * camera.seconds_until_painted(app.start))
+        app.wait_for_log("ping: request through the servers")
+        app.quit_from_tray()
+    return {name: statistics.median(values) for name, values in samples.items()}
+
+
+def cpu_percent(meter, seconds):
+    before = meter.cpu_seconds
+    time.sleep(seconds)
+    return 100 * (meter.cpu_seconds - before) / seconds
+
+
+def measure_connection(lab):
+    app, costs = lab.app, []
+    lab.hosts.subscription.reset()
+    app.start()
+    app.wait_for_log("ping: request through the servers")
+    meter = ProcessMeter("kivovpn.exe")
+    app.wait_for_window().key("alt+F4")
+
+    for run in range(1, RUNS + 1):
+        if run > 1:
+            app.toggle_from_tray()
+            app.wait_for_log("vpn: disconnected", count=run - 1)
+        menu = app.open_tray_menu()
+        time.sleep(0.5)
+        before = meter.cpu_seconds
+        app.toggle_from_tray(menu)
+        app.wait_for_log("vpn: connected", count=run)
+        costs.append(1000 * (meter.cpu_seconds - before))
+        time.sleep(2)
+
+    time.sleep(15)  # The checks that follow a connect, and the first look for an update.
+    figures = {"connect_cpu_ms": statistics.median(costs), "cpu_hidden_percent": cpu_percent(meter, 60)}
+    app.click_tray_icon()
+    app.wait_for_window()
+    time.sleep(5)
+    figures["cpu_shown_percent"] = statistics.median(cpu_percent(meter, 5) for _ in range(RUNS))
+    figures["memory_mb"] = meter.private_bytes / 2**20
+    app.toggle_from_tray()
+    app.wait_for_log("vpn: disconnected", count=RUNS)
+    app.quit_from_tray()
+    return figures
+
+
+def measure_inside(lab):
+    offer_servers(lab, 1000)
+    geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
+    process = start_lab_program(lab, "bench.exe", stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    output, errors = process.communicate(timeout=900)
+    if process.returncode:
+        raise RuntimeError(f"bench.exe failed: {errors[-500:]}")
+
+    samples = defaultdict(list)
+    for name, value in map(str.split, output.splitlines()):
+        samples[name].append(float(value))
+    median = {name: statistics.median(values) for name, values in samples.items()}
+    return {
+        "apply_1000_ms": median["apply_1000"],
+        "apply_growth": median["apply_10000"] / median["apply_1000"],
+        "frame_p95_ms": statistics.quantiles(samples["frame"], n=20)[-1],
+        "refresh_stall_ms": median["refresh_stall"],
+        "route_check_stall_ms": median["route_check_stall"],
+    }
+
+
+def run():
+    if (load := os.getloadavg()[0]) > 2:
+        print(f"The machine is busy (load {load:.0f}): the figures will be worse than they are.")
+    lab = Lab(virtual_screen=True)
+    figures = measure_start(lab) | measure_connection(lab) | measure_inside(lab)
+    figures |= {
+        "start_ratio": figures["start_ms"] / figures["floor_start_ms"],
+        "memory_ratio": figures["memory_mb"] / figures["floor_memory_mb"],
+        "stall_ms": max(figures["refresh_stall_ms"], figures["route_check_stall_ms"]),
+    }
+
+    print(f"\n{'':20} {'measured':>9} {'at most':>8}")
+    for name, (goal, what) in GOALS.items():
+        print(f"{name:20} {figures[name]:9.2f} {goal:8} {'MISSED' if figures[name] > goal else '':6} {what}")
+    print()
+    for name in sorted(figures.keys() - GOALS.keys()):
+        print(f"{name:20} {figures[name]:9.2f}")
+    rounded = {name: round(value, 3) for name, value in figures.items()}
+    (REPOSITORY / "build/bench.json").write_text(json.dumps(rounded, indent=2, sort_keys=True) + "\n")
+    return 0

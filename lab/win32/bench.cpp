@@ -1,0 +1,140 @@
+// The figures that can only be had inside the process. Copied into the program folder, it runs the real controller and
+// main frame on the stored subscription, and prints a "name value" line for each sample.
+
+#include "app/base/system_clock.h"
+#include "app/controller/startup.h"
+#include "app/corecfg/route_check.h"
+#include "app/model/server_link.h"
+#include "app/platform/win32/win32_platform.h"
+#include "app/platform/win32/win32_service_pipe.h"
+#include "app/ui/kit/kit.h"
+#include "app/ui/main/shell/main_frame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace kivo {
+namespace {
+
+constexpr int kRuns = 5;
+
+void report(const char* name, qint64 nanoseconds)
+{
+    std::printf("%s %.3f\n", name, double(nanoseconds) / 1e6);
+    std::fflush(stdout);
+}
+
+/// Reports the longest pause of a timer that wants to fire every millisecond while the work runs.
+template <typename Start>
+Task<> measureStall(const char* name, Start start)
+{
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    const auto tick = [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    };
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.callOnTimeout(tick);
+    ticker.start(1ms);
+    sinceTick.start();
+    co_await start();
+    tick();
+    report(name, longest);
+}
+
+Task<> untilMeasured(const Servers& servers)
+{
+    while (servers.latency.isPingingAll() || servers.health.checkPending())
+        co_await delay(100ms);
+}
+
+Task<RouteCheckResult> checkRoute(const AppController& app)
+{
+    return runRouteCheck({.server = app.servers.catalog.servers().first(),
+                          .serviceRules = app.settings.subRules,
+                          .coreFolder = app.folders.core()},
+                         parseRouteCheckInput("nowhere.example").value(), {*IpAddress::parse(u"198.51.100.99")});
+}
+
+void measureScrolling(const QWidget& window)
+{
+    auto* area = std::ranges::max(window.findChildren<ui::ScrollArea*>(), {}, &ui::ScrollArea::maxOffset);
+    for (int frame = 1; frame <= 400; ++frame) {
+        QElapsedTimer timer;
+        timer.start();
+        area->scrollTo(frame * 40);
+        QApplication::processEvents();
+        report("frame", timer.nsecsElapsed());
+    }
+    if (area->offset() < 400 * 40)
+        throw Error("the server list did not scroll");
+}
+
+void measureApplying(Subscription& subscription, const char* name, int count)
+{
+    QString body;
+    for (int n = 0; n < count; ++n) {
+        body += QString("vless://6b69766f-6c61-4000-8000-000000000001@s{n}.kivo.test:443?type=ws&security=tls&path=/t#"
+                        "%F0%9F%87%A9%F0%9F%87%AA%20Server%20{n}\n")
+                    .replace("{n}", QString::number(n));
+    }
+    body = body.toUtf8().toBase64();
+    for (int run = 0; run < kRuns; ++run) {
+        subscription.forget();
+        QElapsedTimer timer;
+        timer.start();
+        subscription.applySubscription({.servers = parseSubscriptionBody(body)});
+        report(name, timer.nsecsElapsed());
+    }
+}
+
+Task<> measure(AppController& app, ui::Window& window)
+{
+    Servers& servers = app.servers;
+    co_await loadSettings(app);
+    window.setContent(new ui::MainFrame(app, [](int) {}));
+    co_await untilMeasured(servers);
+
+    for (int run = 0; run < kRuns; ++run) {
+        co_await measureStall("route_check_stall", [&] { return checkRoute(app); });
+        co_await measureStall("refresh_stall", [&] {
+            return servers.subscription.refreshSubscription({.background = true, .force = true});
+        });
+        co_await untilMeasured(servers);
+    }
+    measureScrolling(window);
+    measureApplying(servers.subscription, "apply_1000", 1000);
+    measureApplying(servers.subscription, "apply_10000", 10000);
+}
+
+Task<> run(AppController& app, ui::Window& window)
+{
+    const auto failure = co_await failureOf(measure(app, window));
+    if (failure)
+        std::fputs(failure->text().toUtf8().constData(), stderr);
+    std::_Exit(failure ? EXIT_FAILURE : EXIT_SUCCESS);
+}
+
+}  // namespace
+}  // namespace kivo
+
+int main(int count, char** arguments)
+{
+    using namespace kivo;
+    const QApplication application(count, arguments);
+    const SystemClock clock;
+    Win32ServicePipe service;
+    AppController app(win32Platform(), service);
+    ui::loadAssets(app.folders.assets());
+
+    ui::Window window;
+    window.resize(420, 780);
+    window.show();
+    spawn(run(app, window));
+    return QApplication::exec();
+}
