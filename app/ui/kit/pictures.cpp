@@ -114,6 +114,8 @@ QrView::QrView(const QString& text, int side)
 
 void QrView::setText(const QString& text)
 {
+    if (std::exchange(text_, text) == text)
+        return;
     modules_ = text.isEmpty() ? QImage() : encodeQr(text);
     update();
 }

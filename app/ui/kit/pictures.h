@@ -61,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QString text_;
     QImage modules_;
 };
 

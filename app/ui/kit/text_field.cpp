@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QValidator>
 
 #include <utility>
 
@@ -28,6 +29,21 @@ public:
     {
         return hint == SH_LineEdit_PasswordCharacter ? u'•' : QProxyStyle::styleHint(hint, option, widget, result);
     }
+};
+
+class Filter : public QValidator {
+public:
+    Filter(QObject* parent, std::function<QString(QString)> filter) : QValidator(parent), filter_(std::move(filter)) {}
+
+    State validate(QString& text, int& cursor) const override
+    {
+        cursor = int(filter_(text.left(cursor)).size());
+        text = filter_(text);
+        return Acceptable;
+    }
+
+private:
+    std::function<QString(QString)> filter_;
 };
 
 QLineEdit* makeEdit()
@@ -129,6 +145,12 @@ TextField* TextField::password(bool revealable)
         setTooltip(eye, show ? "Скрыть пароль"_tr : "Показать пароль"_tr);
     });
     return trailing(named(eye, "reveal password"));
+}
+
+TextField* TextField::filtered(std::function<QString(QString)> filter)
+{
+    edit_->setValidator(new Filter(edit_, std::move(filter)));
+    return this;
 }
 
 TextField* TextField::trailing(QWidget* control)

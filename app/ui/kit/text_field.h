@@ -41,6 +41,8 @@ public:
 
     /// Masks the text, with or without an eye button that shows it.
     TextField* password(bool revealable = true);
+    /// Passes the text through `filter` at every edit, so that a paste is cleaned up where a validator would refuse it.
+    TextField* filtered(std::function<QString(QString)> filter);
     /// Puts a control, usually a compact icon button, at the end of the frame.
     TextField* trailing(QWidget* control);
     TextField* textStyle(const TextStyle& style, Qt::Alignment alignment = Qt::AlignLeft);
