@@ -99,6 +99,8 @@ VALUES = {
     # Public services
     "messengerHosts": list_of(host, 2),
     "oauthHost": host,
+    "happStoreUrl": https_url,
+    "incyStoreUrl": https_url,
     "traceHost": host,
     "traceAddresses": list_of(ipv4, 2),
     "echoUrls": list_of(https_url, 3),

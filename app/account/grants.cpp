@@ -81,6 +81,21 @@ Task<bool> Grants::redeemInvite(QString text, std::optional<QString> fingerprint
     co_return co_await applyGrant(grant, fingerprint);
 }
 
+Task<LinkOutcome> Grants::replaceSubscription(QString url)
+{
+    if (url.trimmed() == context_.settings.subscriptionUrl) {
+        co_await subscription_.refreshSubscription();
+        co_return LinkOutcome::applied;
+    }
+
+    const LinkOutcome outcome = co_await subscription_.setSubscriptionLink(url);
+    if (outcome == LinkOutcome::applied) {
+        co_await account_.leaveAccount();
+        co_await reconnectAfterGrant();
+    }
+    co_return outcome;
+}
+
 Task<> Grants::reconnectAfterGrant()
 {
     if (vpn_.status() == VpnStatus::connected && !vpn_.reconnecting())

@@ -21,6 +21,9 @@ public:
     /// and the reason is the status message.
     Task<bool> redeemInvite(QString text, std::optional<QString> fingerprint = {});
 
+    /// Takes a subscription link that came from outside the app. The link in use is only refreshed; another one also
+    /// gives any account up.
+    Task<LinkOutcome> replaceSubscription(QString url);
     /// Takes a running connection off the servers of a subscription that has been replaced.
     Task<> reconnectAfterGrant();
 

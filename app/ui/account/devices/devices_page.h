@@ -5,6 +5,11 @@
 
 namespace kivo::ui {
 
+inline Task<bool> askYesNo(AppController&, bool)
+{
+    co_return false;
+}
+
 inline Task<> confirmAndRefreshSubscription(AppController&)
 {
     co_return;

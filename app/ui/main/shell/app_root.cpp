@@ -10,6 +10,7 @@ namespace kivo::ui {
 AppRoot::AppRoot(AppController& controller, ShellController& shell) : controller_(controller), shell_(shell)
 {
     setTitleBar(new TitleBar(shell, controller.updater));
+    QObject::connect(&shell, &ShellController::linkReceived, &links_, &LinkDispatcher::openLink);
     keepFresh(this, [this] { refresh(); }).onChanged(controller.state);
 }
 

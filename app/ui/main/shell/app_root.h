@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/account/links/link_dispatcher.h"
 #include "app/ui/kit/window.h"
 #include "app/ui/main/shell/shell_controller.h"
 
@@ -19,6 +20,7 @@ private:
 
     AppController& controller_;
     ShellController& shell_;
+    LinkDispatcher links_{controller_};
     Content shown_ = Content::nothing;
 };
 
