@@ -143,7 +143,8 @@ void Painter::drawFocusRing(const QRectF& rect, double radius, const QColor& col
     strokeRounded(rect, radius, color, 2);
 }
 
-void Painter::drawLabel(const QRectF& rect, const QString& text, const TextStyle& style, Qt::Alignment alignment)
+void Painter::drawLabel(const QRectF& rect, const QString& text, const TextStyle& style, Qt::Alignment alignment,
+                        const QBrush& ink)
 {
     const QFont font = style.font();
     const QFontMetricsF metrics(font);
@@ -156,7 +157,7 @@ void Painter::drawLabel(const QRectF& rect, const QString& text, const TextStyle
 
     const double share = alignment & Qt::AlignHCenter ? 0.5 : alignment & Qt::AlignRight ? 1 : 0;
     setFont(font);
-    setPen(style.color);
+    setPen(QPen(ink.style() == Qt::NoBrush ? style.color : ink, 1));
     drawText(QPointF(rect.left() + share * (rect.width() - width), style.baselineAround(rect.center().y())), shown);
 }
 

@@ -53,9 +53,9 @@ public:
     void drawGlow(const QRectF& rect, double radius, const Glow& glow);
     void drawFocusRing(const QRectF& rect, double radius, const QColor& color = color::kAccent);
 
-    /// One line, centred vertically and cut with an ellipsis.
+    /// One line, centred vertically and cut with an ellipsis. An `ink` takes the place of the style's colour.
     void drawLabel(const QRectF& rect, const QString& text, const TextStyle& style,
-                   Qt::Alignment alignment = Qt::AlignLeft);
+                   Qt::Alignment alignment = Qt::AlignLeft, const QBrush& ink = {});
     /// Fills the largest centred square of `rect`.
     void drawIcon(const QRectF& rect, Icon icon, const QBrush& brush, double degrees = 0);
     /// Copies a picture made for this display pixel for pixel, which is sharp and fast at any display scale.
