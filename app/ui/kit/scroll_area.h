@@ -17,6 +17,7 @@ class ScrollArea : public QWidget {
 public:
     explicit ScrollArea(QWidget* content);
 
+    QWidget* content() const { return content_; }
     double offset() const { return offset_; }
     double maxOffset() const;
     /// The offset is kept within its range.

@@ -4,7 +4,6 @@
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/paint.h"
 
-#include <QPointer>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -16,8 +15,6 @@ namespace kivo::ui {
 namespace {
 
 using std::numbers::pi;
-
-constexpr int kPulseRoom = 32;
 
 }  // namespace
 
@@ -45,19 +42,6 @@ void drawPingBars(Painter& painter, const QRectF& rect, const QColor& color, dou
         painter.fillRounded({rect.left() + 2.5 + 5.5 * bar, rect.center().y() + 6.5 - height, 3, height}, 1.5,
                             alpha(color, pingBarOpacity(bar, reducedMotion() ? 0.7 : phase)));
     }
-}
-
-void drawPulseRing(Painter& painter, const QRectF& rect, double phase)
-{
-    const double strength = std::sin(pi * phase);
-    QPainterPath outside = roundedPath(rect, radius::kTile);
-    outside.addRect(rect.adjusted(-kPulseRoom, -kPulseRoom, kPulseRoom, kPulseRoom));
-    painter.save();
-    painter.setClipPath(outside, Qt::IntersectClip);
-    painter.drawGlow(rect, radius::kTile,
-                     {alpha(color::kAccent, 0.75 * strength), 14 * strength + 6, 2 * strength + 1});
-    painter.restore();
-    painter.strokeRounded(rect, radius::kTile, alpha(color::kAccent, 0.9 * strength), 1.5);
 }
 
 void applyShimmer(QPixmap& picture, double phase)
@@ -98,31 +82,24 @@ void ErrorShakeBox::moveEvent(QMoveEvent*)
         restingX_ = x();
 }
 
-PulseRing::PulseRing(QWidget* target, Action onDone) : QWidget(target->parentWidget()), pulse_(this, kPulseCycle)
+PulseRing::PulseRing(QWidget* target, double radius)
+    : Halo(target, Place::inFront), radius_(radius), pulse_(this, 1100ms)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    pulse_.onFrame = [this, target = QPointer(target)] {
-        if (!target) {
-            pulse_.onDone = {};
-            pulse_.stop();
-            return deleteLater();
-        }
-        setGeometry(target->geometry().adjusted(-kPulseRoom, -kPulseRoom, kPulseRoom, kPulseRoom));
-        update();
-    };
-    pulse_.onDone = [this, onDone] {
-        deleteLater();
-        if (onDone)
-            onDone();
-    };
+    pulse_.onDone = [this] { deleteLater(); };
     pulse_.play(2);
-    show();
 }
 
 void PulseRing::paintEvent(QPaintEvent*)
 {
+    const double strength = std::sin(pi * pulse_.value());
     Painter painter(this);
-    drawPulseRing(painter, rect().adjusted(kPulseRoom, kPulseRoom, -kPulseRoom, -kPulseRoom), pulse_.value());
+    painter.strokeRounded(targetRect(), radius_, alpha(color::kAccent, 0.9 * strength), 1.5);
+
+    QPainterPath outside = roundedPath(targetRect(), radius_);
+    outside.addRect(rect());
+    painter.setClipPath(outside);
+    painter.drawGlow(targetRect(), radius_,
+                     {alpha(color::kAccent, 0.75 * strength), 14 * strength + 6, 2 * strength + 1});
 }
 
 SpinningSyncIcon::SpinningSyncIcon(int size) : turn_(this, 1100ms)

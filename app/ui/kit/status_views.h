@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/kit/animation.h"
+#include "app/ui/kit/halo.h"
 #include "app/ui/kit/layout.h"
 
 #include <QPixmap>
@@ -12,7 +13,6 @@ namespace kivo::ui {
 class Label;
 class Painter;
 
-inline constexpr Duration kPulseCycle = 1100ms;
 inline constexpr Duration kPingBarsCycle = 1100ms;
 inline constexpr Duration kShimmerCycle = 2400ms;
 inline constexpr QSize kPingBarsSize(22, 16);
@@ -22,8 +22,6 @@ double pingBarOpacity(int bar, double phase);
 int visibleDots(double phase);
 /// The bars stand still and lit while motion is reduced.
 void drawPingBars(Painter& painter, const QRectF& rect, const QColor& color, double phase);
-/// The glow around `rect` and the ring on its edge.
-void drawPulseRing(Painter& painter, const QRectF& rect, double phase);
 /// Paints what `picture` shows green, with a bright band that sweeps across it.
 void applyShimmer(QPixmap& picture, double phase);
 
@@ -46,16 +44,16 @@ private:
     bool swinging_ = false;
 };
 
-/// Pulses twice around `target`, which must have a parent; then it runs `onDone` and goes. It also goes with its
-/// target.
-class PulseRing : public QWidget {
+/// Pulses twice around `target` and goes.
+class PulseRing : public Halo {
 public:
-    explicit PulseRing(QWidget* target, Action onDone = {});
+    explicit PulseRing(QWidget* target, double radius = radius::kTile);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    double radius_;
     Animation pulse_;
 };
 

@@ -83,6 +83,7 @@ inline constexpr TextStyle kTiny{11, 500};
 
 namespace radius {
 inline constexpr double kSmall = 8;
+inline constexpr double kRow = 10;
 inline constexpr double kControl = 12;
 inline constexpr double kTile = 14;
 inline constexpr double kCard = 20;

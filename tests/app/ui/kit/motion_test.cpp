@@ -50,17 +50,18 @@ TEST_F(Moving, AnAnimationFinishesItsCycleOnce)
     EXPECT_EQ(turn.value(), 1);
 }
 
-TEST_F(Moving, APulseEndsAfterTwoCyclesAndSilentlyWhenItsTargetGoes)
+TEST_F(Moving, APulseFollowsItsTargetAndEndsAfterTwoCyclesOrWithIt)
 {
-    const Box* page = ui.show(column(0, {named(block(50, 50), "kept"), named(block(50, 50), "removed")}));
-    new PulseRing(ui.find("kept"), counting());
-    new PulseRing(ui.find("removed"), counting());
-    ui.advance(2100ms);
+    ui.show(column(0, {named(block(50, 50), "removed"), named(block(50, 50), "kept")}));
+    const QPointer orphan = new PulseRing(ui.find("removed"));
+    const QPointer ring = new PulseRing(ui.find("kept"));
     delete ui.find("removed");
-    EXPECT_EQ(taps, 0);
+    ui.advance(2100ms);
+    EXPECT_FALSE(orphan);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->geometry().center(), ui.find("kept")->geometry().center());
     ui.advance(200ms);
-    EXPECT_EQ(taps, 1);
-    EXPECT_EQ(page->findChildren<QWidget*>().size(), 1);
+    EXPECT_FALSE(ring);
 }
 
 TEST_F(Moving, EffectsRemoveThemselves)

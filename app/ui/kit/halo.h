@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/ui/kit/text.h"
+
+#include <QWidget>
+
+namespace kivo::ui {
+
+/// Runs `action`, while `receiver` lives, whenever `widget` or any widget around it is moved, resized, shown or
+/// given another parent.
+void onPlacementChanged(QWidget* widget, QObject* receiver, Action action);
+
+/// Where to paint what reaches beyond `widget`: the content of the scroll area around it, or else its parent.
+QWidget* canvasAround(const QWidget* widget);
+
+/// The base of decorations that reach beyond their target, which must have a parent. A halo follows the target, shows
+/// only while it does, and goes with it.
+class Halo : public QWidget {
+public:
+    static constexpr int kReach = 32;
+
+protected:
+    enum class Place { behind, inFront };
+
+    Halo(QWidget* target, Place place);
+
+    QRect targetRect() const { return rect().adjusted(kReach, kReach, -kReach, -kReach); }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void follow();
+
+    QWidget* target_;
+    Place place_;
+};
+
+}  // namespace kivo::ui
