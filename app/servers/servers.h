@@ -19,6 +19,13 @@ struct Servers {
           subscription(context, catalog, health, check, latency, downloader)
     {}
 
+    /// At the user's wish: downloads the list and measures it, with every address looked up anew.
+    void refreshServersInBackground()
+    {
+        pinger.clearLookupCache();
+        spawn(subscription.refreshSubscription(), "ui: refresh failed: ");
+    }
+
     ServerCatalog catalog;
     ServerHealth health;
     ServerOrder order;

@@ -57,7 +57,10 @@ bool LocationDragSource::eventFilter(QObject*, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        return press(*static_cast<QMouseEvent*>(event)) || tracking;
+        if (!press(*static_cast<QMouseEvent*>(event)))
+            return tracking;
+        event->setAccepted(!byTouch_);  // A touch may yet become a swipe of the pages around.
+        return true;
     case QEvent::MouseMove:
         if (tracking && static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)
             moveTo(positionOf(event));
@@ -86,7 +89,6 @@ bool LocationDragSource::press(const QMouseEvent& event)
     cancel();
     start_ = last_ = positionOf(&event);
     byTouch_ = isTouch(event);
-    strayed_ = false;
     enter(Phase::pressed);
     holdTimer_.startOnce(byTouch_ ? kLongPress : kMouseHold, [this] { hold(); });
     return true;
@@ -96,7 +98,6 @@ void LocationDragSource::moveTo(QPoint position)
 {
     last_ = position;
     const double moved = distance(start_, position);
-    strayed_ |= moved >= kTapDistance;
     if (phase_ == Phase::dragging)
         run(actions_.onDragUpdate, position);
     else if (byTouch_ ? moved < kTouchDragDistance : moved <= kMouseDragDistance)
@@ -117,8 +118,7 @@ void LocationDragSource::release(QPoint position)
         return;
     }
 
-    // A drag that went away and came back is no tap: the user has changed their mind.
-    const bool tapped = phase == Phase::pressed || (!strayed_ && distance(start_, position) < kTapDistance);
+    const bool tapped = byTouch_ ? phase == Phase::pressed : distance(start_, position) < kTapDistance;
     const Action onTap = actions_.onTap;
     if (phase == Phase::dragging)
         run(tapped ? actions_.onDragCancel : actions_.onDragEnd);

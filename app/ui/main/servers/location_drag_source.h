@@ -47,7 +47,6 @@ private:
     Actions actions_;
     Phase phase_ = Phase::idle;
     bool byTouch_ = false;
-    bool strayed_ = false;
     QPoint start_;
     QPoint last_;
     Timer holdTimer_;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/controller/app_controller.h"
+#include "app/ui/main/servers/dashboard_drag_state.h"
+#include "app/ui/main/servers/reorder_grid.h"
+#include "app/ui/main/servers/server_tile.h"
+
+namespace kivo::ui {
+
+/// The tiles of one group and what they do: select, open a menu, and reorder, hide or come back by a drag.
+/// A tile's identifier is "server " and its name without the flag, or "auto " and its place from 0.
+class ServerGrid : public ReorderGrid {
+public:
+    enum class Group { main, hidden };
+
+    ServerGrid(AppController& app, DashboardDragState& drag, Group group);
+
+    /// Takes the servers and their state anew. The layout is left alone unless the list has changed.
+    void refresh();
+    qsizetype count() const { return autoGroups_.size() + servers_.size(); }
+
+private:
+    QAbstractButton* makeItem(const QString& key) override;
+    bool isGone(const QString& key) const override;
+    bool reorders() const override { return group_ == Group::main; }
+    void onReorder(const QStringList& keys) override;
+    void onDrag(Pointer pointer) override;
+    bool onDrop(const QString& key, Pointer pointer) override;
+    void onDragFinished() override { dashboard_.setDrag(false); }
+
+    void choose(const QString& key);
+    void markNewServers();
+    QString identifierOf(const QString& key) const;
+    TileLook lookOf(const QString& key) const;
+    TileLook lookOf(const AutoGroup& group) const;
+    TileLook lookOf(const ServerEntry& server) const;
+    PingState pingOf(const ServerEntry& server) const;
+    /// The group that a location released there would go to.
+    std::optional<Group> groupUnder(Pointer pointer) const;
+
+    AppController& app_;
+    DashboardDragState& dashboard_;
+    Group group_;
+    QHash<QString, AutoGroup> autoGroups_;
+    QHash<QString, ServerEntry> servers_;  // By identity, as are the two sets.
+    QSet<QString> listed_;
+    QSet<QString> newServers_;
+};
+
+}  // namespace kivo::ui
