@@ -83,7 +83,7 @@ void ErrorShakeBox::moveEvent(QMoveEvent*)
 }
 
 PulseRing::PulseRing(QWidget* target, double radius)
-    : Halo(target, Place::inFront), radius_(radius), pulse_(this, 1100ms)
+    : Decoration(target, Place::inFront), radius_(radius), pulse_(this, 1100ms)
 {
     pulse_.onDone = [this] { deleteLater(); };
     pulse_.play(2);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/kit/animation.h"
-#include "app/ui/kit/halo.h"
+#include "app/ui/kit/decoration.h"
 #include "app/ui/kit/layout.h"
 
 #include <QPixmap>
@@ -45,7 +45,7 @@ private:
 };
 
 /// Pulses twice around `target` and goes.
-class PulseRing : public Halo {
+class PulseRing : public Decoration {
 public:
     explicit PulseRing(QWidget* target, double radius = radius::kTile);
 

@@ -37,9 +37,9 @@ PingState shownPing(const TileLook& look)
 
 }  // namespace
 
-class ServerTile::SelectionGlow : public Halo {
+class ServerTile::SelectionGlow : public Decoration {
 public:
-    explicit SelectionGlow(ServerTile* tile) : Halo(tile, Place::behind) {}
+    explicit SelectionGlow(ServerTile* tile) : Decoration(tile, Place::behind) {}
 
     void setShape(double radius, double strength)
     {

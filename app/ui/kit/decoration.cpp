@@ -1,4 +1,4 @@
-#include "app/ui/kit/halo.h"
+#include "app/ui/kit/decoration.h"
 
 #include "app/ui/kit/scroll_area.h"
 
@@ -59,7 +59,7 @@ QWidget* canvasAround(const QWidget* widget)
     return area ? area->content() : widget->parentWidget();
 }
 
-Halo::Halo(QWidget* target, Place place) : target_(target), place_(place)
+Decoration::Decoration(QWidget* target, Place place) : target_(target), place_(place)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QObject::connect(target, &QObject::destroyed, this, &QObject::deleteLater);
@@ -68,14 +68,14 @@ Halo::Halo(QWidget* target, Place place) : target_(target), place_(place)
     follow();
 }
 
-bool Halo::eventFilter(QObject*, QEvent* event)
+bool Decoration::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::Hide && !event->spontaneous())
         hide();
     return false;
 }
 
-void Halo::follow()
+void Decoration::follow()
 {
     QWidget* canvas = canvasAround(target_);
     if (canvas != parentWidget()) {

@@ -13,16 +13,16 @@ void onPlacementChanged(QWidget* widget, QObject* receiver, Action action);
 /// Where to paint what reaches beyond `widget`: the content of the scroll area around it, or else its parent.
 QWidget* canvasAround(const QWidget* widget);
 
-/// The base of decorations that reach beyond their target, which must have a parent. A halo follows the target, shows
+/// The base of decorations that reach beyond their target, which must have a parent. It follows the target, shows
 /// only while it does, and goes with it.
-class Halo : public QWidget {
+class Decoration : public QWidget {
 public:
     static constexpr int kReach = 32;
 
 protected:
     enum class Place { behind, inFront };
 
-    Halo(QWidget* target, Place place);
+    Decoration(QWidget* target, Place place);
 
     QRect targetRect() const { return rect().adjusted(kReach, kReach, -kReach, -kReach); }
 
