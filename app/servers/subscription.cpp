@@ -48,6 +48,19 @@ Subscription::Subscription(Context context, ServerCatalog& catalog, ServerHealth
     });
 }
 
+std::optional<QString> Subscription::pendingAnnouncement() const
+{
+    return info_.announce == dismissedAnnounce_ ? std::nullopt : info_.announce;
+}
+
+void Subscription::dismissAnnounce()
+{
+    if (!info_.announce)
+        return;
+    dismissedAnnounce_ = info_.announce;
+    context_.state.notify();
+}
+
 void Subscription::restore()
 {
     catalog_.restoreTemplates();

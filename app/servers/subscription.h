@@ -30,6 +30,9 @@ public:
     void setSignOut(std::function<Task<>()> signOut) { signOut_ = std::move(signOut); }
 
     const SubscriptionInfo& subscriptionInfo() const { return info_; }
+    /// The announcement, unless the user has dismissed that very text in this run.
+    std::optional<QString> pendingAnnouncement() const;
+    void dismissAnnounce();
     /// The messages that the answer carried in place of servers.
     const QStringList& subscriptionNotes() const { return notes_; }
     /// The applied answer says that the device limit is reached.
@@ -98,6 +101,7 @@ private:
     std::function<Task<>()> signOut_;
 
     SubscriptionInfo info_;
+    std::optional<QString> dismissedAnnounce_;
     QStringList notes_;
     bool subscriptionDeviceLimit_ = false;
     bool deviceLimitReached_ = false;

@@ -10,6 +10,7 @@
 #include "app/ui/kit/display.h"
 #include "app/ui/kit/dissolve.h"
 #include "app/ui/kit/google_glyph.h"
+#include "app/ui/kit/halo.h"
 #include "app/ui/kit/keyboard.h"
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/layer.h"

@@ -81,6 +81,18 @@ private:
     BoundText label_ = paintedText(this);
 };
 
+Tappable* segmentChip(const MenuEntry& entry, Action choose)
+{
+    constexpr double kRadius = 7;
+    auto* chip = tappable(centered(label(entry.label, type::kSmall.semibold()))->pad(6, 0), std::move(choose));
+    chip->setMinimumWidth(30);
+    chip->setCheckable(true);
+    chip->setChecked(entry.checked);
+    chip->on(entry.checked ? surface::tinted(color::kAccent, 0.25, 1, kRadius)
+                           : Surface{.border = color::kOutline, .radius = kRadius});
+    return named(withHeight(chip, 24), "menu " + entry.id);
+}
+
 class Menu : public PanelLayer {
 public:
     Menu(QPoint position, const MenuStyle& style)
@@ -111,6 +123,10 @@ public:
                 rows_->add(column(0, {divider()})->pad(0, 4));
             else if (style_.linesBetweenAll && rows_->layout()->count() > 0)
                 rows_->add(divider());
+            if (!entries[index].segments.empty()) {
+                addSegmentPicker(entries[index]);
+                continue;
+            }
             rows_->add(new MenuRow(entries[index], style_, anyChecked, [this, chosen, index, id = entries[index].id] {
                 finish(id);
                 if (chosen)
@@ -120,6 +136,14 @@ public:
     }
 
 private:
+    void addSegmentPicker(const MenuEntry& entry)
+    {
+        Label* caption = label(entry.label, type::kSmall.bold())->lines(1);
+        Box* picker = rows_->add(row(3, {withWidth(caption, 100)})->pad(style_.inset, 5));
+        for (const MenuEntry& segment : entry.segments)
+            picker->add(segmentChip(segment, [this, id = segment.id] { finish(id); }));
+    }
+
     QRect placePanel(const QWidget* panel) const override
     {
         constexpr int kMargin = 8;

@@ -26,6 +26,8 @@ struct MenuEntry {
     QString countryCode = {};
     /// Sets it off from the entries above.
     bool startsGroup = false;
+    /// Makes the entry a caption beside small chips, each of which is chosen by its own id.
+    std::vector<MenuEntry> segments = {};
 };
 
 inline MenuEntry menuEntry(QString id, Icon icon, Text label)

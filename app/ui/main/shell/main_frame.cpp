@@ -44,6 +44,7 @@ MainFrame::MainFrame(AppController& controller, std::function<void(int)> onHeigh
 
     pager_->onSwiped = [this](int index) { goToPage(Tab(index)); };
     QObject::connect(Window::instance(), &Window::backRequested, this, [this] { goToPage(Tab::home); });
+    onResize(this, [this](QSize size) { home_->setFrameSize(size); });
     onResize(pager_, [this](QSize) { reportHeightSoon(); });
 }
 

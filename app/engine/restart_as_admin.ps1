@@ -1,0 +1,3 @@
+# Starts the program elevated. Fails when the user refuses.
+$ErrorActionPreference = 'Stop'
+Start-Process -FilePath $env:KIVO_PROGRAM -ArgumentList '--restart' -Verb RunAs

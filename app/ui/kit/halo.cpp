@@ -1,0 +1,43 @@
+#include "app/ui/kit/halo.h"
+
+#include <QEvent>
+#include <QtMath>
+
+namespace kivo::ui {
+
+Halo::Halo(QWidget* target, double radius, const Glow& glow, Duration fade)
+    : QWidget(target->parentWidget()),
+      radius_(radius),
+      glow_(glow),
+      room_(QMargins() + qCeil(1.5 * glow.blur + glow.spread + glow.offset.manhattanLength())),
+      strength_(this, fade)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    stackUnder(target);
+    follow(target);
+    target->installEventFilter(this);
+    show();
+}
+
+bool Halo::eventFilter(QObject* target, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        follow(static_cast<QWidget*>(target));
+    return false;
+}
+
+void Halo::follow(const QWidget* target)
+{
+    setGeometry(target->geometry() + room_);
+}
+
+void Halo::paintEvent(QPaintEvent*)
+{
+    if (strength_.value() <= 0)
+        return;
+    Painter painter(this);
+    painter.setOpacity(strength_.value());
+    painter.drawGlow(rect() - room_, radius_, glow_);
+}
+
+}  // namespace kivo::ui

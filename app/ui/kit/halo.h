@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/ui/kit/animation.h"
+#include "app/ui/kit/paint.h"
+
+#include <QWidget>
+
+namespace kivo::ui {
+
+/// A glow or shadow that lies under `target` and follows it. It shows within the target's parent, which must be set
+/// already, and which owns it.
+class Halo : public QWidget {
+public:
+    Halo(QWidget* target, double radius, const Glow& glow, Duration fade);
+
+    /// It starts unlit.
+    void setLit(bool lit) { strength_.animateTo(lit); }
+
+private:
+    bool eventFilter(QObject* target, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void follow(const QWidget* target);
+
+    double radius_;
+    Glow glow_;
+    QMargins room_;
+    Tween strength_;
+};
+
+}  // namespace kivo::ui
