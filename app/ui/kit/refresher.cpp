@@ -20,7 +20,12 @@ Refresher::Refresher(QWidget* view, Action refresh) : QObject(view), view_(view)
 
 Refresher& Refresher::every(std::optional<Duration> period)
 {
-    period_ = period;
+    return paced([period] { return period; });
+}
+
+Refresher& Refresher::paced(std::function<std::optional<Duration>()> period)
+{
+    period_ = std::move(period);
     armTicker();
     return *this;
 }
@@ -56,8 +61,8 @@ void Refresher::runIfDue()
 
 void Refresher::armTicker()
 {
-    if (period_)
-        ticker_.startOnce(*period_, [this] { request(); });
+    if (const auto period = period_ ? period_() : std::nullopt)
+        ticker_.startOnce(*period, [this] { request(); });
     else
         ticker_.stop();
 }

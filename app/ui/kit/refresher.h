@@ -33,6 +33,8 @@ public:
     }
     /// Also refreshes whenever `period` has passed since the last run; none stops that.
     Refresher& every(std::optional<Duration> period);
+    /// The same with a period that is asked for anew at each run, as a countdown needs.
+    Refresher& paced(std::function<std::optional<Duration>()> period);
 
     void request();
 
@@ -44,7 +46,7 @@ private:
     QWidget* view_;
     Action refresh_;
     bool due_ = false;
-    std::optional<Duration> period_;
+    std::function<std::optional<Duration>()> period_;
     Timer nextTurn_;
     Timer ticker_;
 };

@@ -14,13 +14,12 @@
 namespace kivo::ui {
 namespace {
 
-constexpr Duration kLifetime = 4s;
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 520;
 
 class Snack : public Box {
 public:
-    Snack(Window* window, Text text)
+    Snack(Window* window, Text text, Duration lifetime)
     {
         setParent(window);
         setObjectName("snack");
@@ -31,7 +30,7 @@ public:
         place();
         show();
         fadeIn(this);
-        expiry_.startOnce(kLifetime, [this] {
+        expiry_.startOnce(lifetime, [this] {
             fadeOut(this);
             discard(this);
         });
@@ -66,14 +65,14 @@ private:
 
 }  // namespace
 
-void showSnackMessage(Text text)
+void showSnackMessage(Text text, Duration lifetime)
 {
     static QPointer<Snack> shown;
     if (!Window::instance())
         return;
     if (shown)
         discard(shown);
-    shown = new Snack(Window::instance(), std::move(text));
+    shown = new Snack(Window::instance(), std::move(text), lifetime);
 }
 
 }  // namespace kivo::ui

@@ -23,6 +23,12 @@ inline constexpr QColor kSuccess(0x6F, 0xE3, 0xA5);
 inline constexpr QColor kWarning(0xFF, 0xB8, 0x6B);
 inline constexpr QColor kError(0xFF, 0x6B, 0x7D);
 inline constexpr QColor kAmber(0xFF, 0xC9, 0x78);  // Automatic choices and announcements.
+inline constexpr QColor kViolet(0xB7, 0x94, 0xFF);
+inline constexpr QColor kTeal(0x4F, 0xD1, 0xC5);
+inline constexpr QColor kYellow(0xFF, 0xD5, 0x4F);
+inline constexpr QColor kOnYellow(0x2A, 0x1E, 0x00);
+inline constexpr QColor kOrange(0xFF, 0x9F, 0x43);
+inline constexpr QColor kOnOrange(0x2A, 0x12, 0x00);
 
 inline constexpr QColor kPingGood(0x3F, 0xBF, 0x6F);
 inline constexpr QColor kPingFair(0xFF, 0xD2, 0x3F);
@@ -119,6 +125,7 @@ inline constexpr Surface kCard{color::kSurface, color::kOutline, radius::kCard};
 inline constexpr Surface kTile{color::kRaised, color::kOutline, radius::kControl};
 inline constexpr Surface kPanel{QColor(0x12, 0x1A, 0x2E, 0xB8), color::kOutline, radius::kControl};  // Translucent.
 inline constexpr Surface kBlock{kPanel.fill, color::kOutline, 16};  // A card of the home page.
+inline constexpr Surface kInset{QColor(0x1B, 0x25, 0x40, 0x73), color::kOutline, radius::kControl};  // In a card.
 inline constexpr Surface kOutlined{color::kClear, color::kOutline, radius::kControl};
 
 /// A wash of `color` inside a stronger border of it.
