@@ -39,6 +39,7 @@ public:
     bool subscriptionDeviceLimit() const { return subscriptionDeviceLimit_; }
     /// The last download was refused because of the device limit.
     bool deviceLimitReached() const { return deviceLimitReached_; }
+    bool atDeviceLimit() const { return deviceLimitReached_ || subscriptionDeviceLimit_; }
     bool subscriptionBusy() const { return busy_; }
     /// The end of the last successful download of this run.
     std::optional<Time> lastSubscriptionRefresh() const { return lastRefresh_; }

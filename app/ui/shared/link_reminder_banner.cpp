@@ -22,6 +22,16 @@ QLinearGradient glint(const QRectF& area, double attention)
 
 }  // namespace
 
+Text whyLinkTelegram()
+{
+    return "В Telegram приходят уведомления о подписке, и через него проще всего войти"_tr;
+}
+
+Text whyLinkEmail()
+{
+    return "С почтой можно войти по коду из письма и вернуть доступ, если Telegram недоступен"_tr;
+}
+
 class LinkReminderBanner::Title : public Tappable {
 public:
     explicit Title(Action action) : Tappable(nullptr, std::move(action))
@@ -75,12 +85,11 @@ LinkReminderBanner::LinkReminderBanner(Action onLink, Action onSnooze)
 void LinkReminderBanner::setKind(Kind kind)
 {
     if (kind == Kind::telegram)
-        return title_->setContent(Icon::send, "Привяжите Telegram — уведомления и вход"_tr,
-                                  "В Telegram приходят уведомления о подписке, и через него проще всего войти"_tr);
+        return title_->setContent(Icon::send, "Привяжите Telegram — уведомления и вход"_tr, whyLinkTelegram());
     title_->setContent(Icon::alternateEmail,
                        kind == Kind::email ? "Привяжите почту — не потеряете доступ"_tr
                                            : "Подтвердите почту — письмо уже в ящике"_tr,
-                       "С почтой можно войти по коду из письма и вернуть доступ, если Telegram недоступен"_tr);
+                       whyLinkEmail());
 }
 
 }  // namespace kivo::ui

@@ -5,6 +5,9 @@
 
 namespace kivo::ui {
 
+Text whyLinkTelegram();
+Text whyLinkEmail();
+
 /// A one-line prompt to link Telegram or an e-mail address. Unless motion is reduced, it glints when first shown.
 class LinkReminderBanner : public Box {
 public:

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "app/controller/app_controller.h"
-#include "app/ui/kit/layout.h"
 
 namespace kivo::ui {
 
-inline Task<bool> askYesNo(AppController&, bool)
-{
-    co_return false;
-}
+/// Opens the page of the account's devices, and gives true when one was removed there. With `limitBlocked` the page
+/// says that a place must be freed for this computer.
+Task<bool> askYesNo(AppController& controller, bool limitBlocked);
 
-inline Task<> confirmAndRefreshSubscription(AppController&)
-{
-    co_return;
-}
+/// The devices page from anywhere in the app: a removal there refreshes the subscription.
+Task<> confirmAndRefreshSubscription(AppController& controller);
 
 }  // namespace kivo::ui

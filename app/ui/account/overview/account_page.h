@@ -5,9 +5,11 @@
 
 namespace kivo::ui {
 
+/// The account tab: the subscription and its renewal, devices, sharing, linked contacts, support and sign-out. It
+/// scrolls by itself and brings its own padding.
 class AccountPage : public Box {
 public:
-    explicit AccountPage(AppController&) {}
+    explicit AccountPage(AppController& controller);
 };
 
 }  // namespace kivo::ui

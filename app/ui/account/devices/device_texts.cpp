@@ -1,0 +1,113 @@
+#include "app/ui/account/devices/device_texts.h"
+
+#include "app/core/i18n.h"
+#include "app/ui/shared/format.h"
+
+#include <QRegularExpression>
+
+namespace kivo::ui {
+namespace {
+
+bool platformIs(const DeviceRecord& device, std::initializer_list<const char*> names)
+{
+    return device.platform && std::ranges::any_of(names, [&](const char* name) {
+               return device.platform->contains(name, Qt::CaseInsensitive);
+           });
+}
+
+bool isTelevision(const DeviceRecord& device)
+{
+    static const QRegularExpression television(
+        R"(\btv\b|androidtv|android tv|tizen|webos|tvos|shield|chromecast|mi ?box|fire ?stick|bravia)",
+        QRegularExpression::CaseInsensitiveOption);
+    return std::ranges::any_of(std::array{device.platform, device.model, device.clientName},
+                               [](const auto& text) { return text && text->contains(television); });
+}
+
+}  // namespace
+
+DeviceKind deviceKind(const DeviceRecord& device)
+{
+    if (isTelevision(device))
+        return DeviceKind::tv;
+    if (platformIs(device, {"android", "ios", "iphone", "ipad"}))
+        return DeviceKind::phone;
+    return platformIs(device, {"windows", "mac", "linux", "darwin"}) ? DeviceKind::computer : DeviceKind::other;
+}
+
+Icon deviceIcon(const DeviceRecord& device)
+{
+    switch (deviceKind(device)) {
+    case DeviceKind::phone:
+        return platformIs(device, {"ipad"}) ? Icon::tabletMac : Icon::smartphone;
+    case DeviceKind::computer:
+        return platformIs(device, {"mac", "darwin"}) ? Icon::laptopMac : Icon::desktopWindows;
+    case DeviceKind::tv:
+        return Icon::tv;
+    case DeviceKind::other:
+        break;
+    }
+    return Icon::devicesOther;
+}
+
+QString deviceDisplayName(const DeviceRecord& device)
+{
+    return device.name.value_or(device.model.value_or(i18n::tr("Неизвестное устройство")));
+}
+
+QString osText(const DeviceRecord& device)
+{
+    static const QRegularExpression windowsBuild(R"(^(\d+)_\d+\.\d+\.(\d+))");
+    const QString version = device.osVersion.value_or(QString()).trimmed();
+    if (!device.platform || version.isEmpty())
+        return device.platform.value_or(version);
+    if (const auto match = windowsBuild.match(version); match.hasMatch() && platformIs(device, {"windows"}))
+        return QString("%1 %2 (%3)").arg(*device.platform, match.captured(1), match.captured(2));
+    return version.startsWith(*device.platform, Qt::CaseInsensitive) ? version : *device.platform + ' ' + version;
+}
+
+QString lastSeenText(Time time, Time now)
+{
+    const QString clock = localDateTime(time).toString(u"HH:mm");
+    const qint64 days = localDate(time).daysTo(localDate(now));
+    if (days == 0 || days == 1)
+        return i18n::trArgs(days == 0 ? "сегодня в {time}" : "вчера в {time}", {{"time", clock}});
+    const bool thisYear = localDate(time).year() == localDate(now).year();
+    return i18n::trArgs("{date} в {time}",
+                        {{"date", thisYear ? formatDayMonth(time) : formatDate(time)}, {"time", clock}});
+}
+
+QString shortAge(Time time, Time now)
+{
+    struct Unit {
+        Duration from;
+        Duration length;
+        const char* text;
+    };
+    static constexpr Unit kUnits[] = {{365 * 24h, 365 * 24h, "{n} г"},
+                                      {60 * 24h, 30 * 24h, "{n} мес"},
+                                      {24h, 24h, "{n} дн"},
+                                      {1h, 1h, "{n} ч"},
+                                      {1min, 1min, "{n} мин"}};
+    for (const auto& [from, length, text] : kUnits) {
+        if (now - time >= from)
+            return i18n::trArgs(text, {{"n", (now - time) / length}});
+    }
+    return {};
+}
+
+QList<DeviceRecord> sortDevices(QList<DeviceRecord> devices, const std::optional<QString>& thisHwid)
+{
+    std::ranges::sort(devices, {}, [&](const DeviceRecord& device) {
+        return std::tuple(device.hwid != thisHwid, -epochMilliseconds(device.seenAt.value_or(Time())),
+                          deviceDisplayName(device).toLower(), device.hwid);
+    });
+    return devices;
+}
+
+bool isStaleDevice(const DeviceRecord& device, const std::optional<QString>& thisHwid, Time now)
+{
+    return device.hwid != thisHwid && device.seenAt && now - *device.seenAt > 30 * 24h;
+}
+
+}  // namespace kivo::ui
