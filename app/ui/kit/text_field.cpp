@@ -203,7 +203,7 @@ bool TextField::eventFilter(QObject*, QEvent* event)
         break;
     case QEvent::EnabledChange:
         // A form that was busy goes on where the user left it.
-        if (edit_->isEnabled() && std::exchange(focusedWhenDisabled_, false))
+        if (edit_->isEnabled() && std::exchange(focusedWhenDisabled_, false) && edit_->isVisible())
             takeFocus();
         break;
     default:
