@@ -47,7 +47,7 @@ class App:
     def kill(self):
         """Ends every instance as a crash would. Its child processes live on."""
         self._wine.run("taskkill", "/f", "/im", "kivovpn.exe", check=False)
-        wait_until(lambda: not self.running, "the app to end")
+        wait_until(lambda: not self.running and not self.window, "the app to end")
 
     def reset(self):
         """Ends the app and empties its data folder."""

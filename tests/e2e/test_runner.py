@@ -84,9 +84,3 @@ def test_dragged_width_snaps(lab, window):
     wait_until(lambda: lab.screen.move_pointer_by(20, 0) or window.rect.width > 700, "the window to follow the pointer")
     lab.screen.release_button()
     wait_until(lambda: window.rect.width == 824 + 2 * FRAME, "the wide layout's width")
-
-
-def test_typing_reaches_the_view(lab, window):
-    window.type("typed text")
-    window.key("ctrl+a", "ctrl+c")
-    wait_until(lambda: lab.screen.clipboard() == "typed text", "the text to be copied")

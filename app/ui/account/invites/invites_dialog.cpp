@@ -76,8 +76,10 @@ public:
         auto* message = column(6, {label("Сообщение для приглашённого"_tr, type::kLabel.muted()),
                                    column(0, {named(message_, "invite message")})->pad(12)->on(surface::kPanel)});
         invite_ = column(16, {lead_, kind == InviteKind::iphone ? iphoneWarning() : nullptr, key_, message});
-        auto* body = column(16, {named(error_, "invite error"), spinner_, invite_, makeActions()});
-        setBody(scrolling(padded({20, 8, 20, 20}, limited(420, body))));
+        auto* body = column(16, {named(error_, "invite error"), spinner_, invite_});
+        // The actions follow the body, and stay in sight when it has to scroll.
+        auto* sheet = column(0, {expanded(scrolling(padded({20, 8, 20, 4}, limited(420, body)))), makeActions()});
+        setBody(row(0, {expanded(sheet)})->align(Align::start));
         keepFresh(this, [this] { refresh(); }).onChanged(flow_);
     }
 
@@ -91,7 +93,7 @@ private:
         again_ = named(textButton(flow_.kind() == InviteKind::subscription ? "Новый код"_tr : "Повторить"_tr,
                                   [this] { flow_.createInvite(); }),
                        "invite again");
-        return wrap(8, {share_, copy_, again_})->justify(Align::center);
+        return wrap(8, {share_, copy_, again_})->justify(Align::center)->pad(20, 12, 20, 16);
     }
 
     std::vector<PopupMenuItem> shareMenu()
