@@ -11,7 +11,7 @@ constexpr int kIconSize = 26;
 
 QWidget* methodButton(const QString& identifier, QWidget* mark, Text title, Text subtitle, Action action)
 {
-    auto* content = column(2, {aligned(mark, Align::center), gap(4), label(title, type::kBody.bold())->centered(),
+    auto* content = column(2, {aligned(mark, Align::center), gap(4), label(title, type::kLabel.bold())->centered(),
                                label(std::move(subtitle), type::kCaption)->centered()});
     auto* button = tappable(content->pad(6, 14), std::move(action))->on(surface::kTile);
     keepFresh(button, [=] { button->setAccessibleName(title()); });
