@@ -9,7 +9,8 @@ AppController::AppController(Platform platform, ServicePipe& servicePipe)
       Engine(context, servicePipe),
       AccountServices(context, servers, std::make_unique<EngineVpnControl>(connection, usage)),
       updateHost(*this, platform.network),
-      updater(context, updateHost, servicePipe)
+      updater(context, updateHost, servicePipe),
+      programIcons(platform, folders.icons())
 {}
 
 }  // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "app/account/account_services.h"
 #include "app/controller/engine_update_host.h"
+#include "app/core/programs/program_icons.h"
 #include "app/engine/engine.h"
 #include "app/update/updater.h"
 
@@ -15,6 +16,7 @@ public:
 
     EngineUpdateHost updateHost;
     Updater updater;
+    ProgramIcons programIcons;
 };
 
 }  // namespace kivo

@@ -1,6 +1,7 @@
 #include "app/controller/settings_transfer.h"
 
 #include "app/base/log.h"
+#include "app/core/autostart.h"
 #include "app/core/settings_export.h"
 
 namespace kivo {
@@ -33,6 +34,13 @@ Task<> resetSettings(AppController& app, AccountOnReset account)
     app.state.setStatusMessage(std::nullopt);
     app.speed.resetSpeedGraph();
     co_await app.settings.saveSettings();
+
+    app.programIcons.deleteAll();
+    try {
+        setAutostart(app.context.platform, false);
+    } catch (const RegistryError& error) {
+        logLine("reset: autostart stays on: " + error.text());
+    }
     app.state.notify();
 }
 

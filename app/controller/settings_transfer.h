@@ -12,8 +12,8 @@ bool importSettingsSections(AppController& app, const Json& file, const QStringL
 
 enum class AccountOnReset { keep, signOut };
 
-/// Disconnects and returns the preferences and the choice of server to their defaults. The subscription stays with the
-/// account.
+/// Disconnects and returns the preferences, the choice of server and the autostart to their defaults. The subscription
+/// stays with the account.
 Task<> resetSettings(AppController& app, AccountOnReset account);
 
 }  // namespace kivo

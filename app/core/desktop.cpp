@@ -4,6 +4,7 @@
 #include "app/base/crypto.h"
 #include "app/base/log.h"
 #include "app/core/i18n.h"
+#include "app/core/programs/running_programs.h"
 #include "app/core/toast.ps1.h"
 #include "app/platform/system_tools.h"
 #include "common/operator_profile.h"
@@ -155,12 +156,7 @@ const DeviceIdentity& Desktop::deviceIdentity()
 Task<QStringList> Desktop::listRunningProcessNames()
 {
     const auto output = co_await orNone(runSystemTool(platform_, 5s, "tasklist", {"/fo", "csv", "/nh"}));
-    QStringList names;
-    for (const auto& line : output.value_or(ProcessOutput()).text.split(u'\n')) {
-        if (line.startsWith(u'"'))
-            names.append(line.section(u'"', 1, 1));
-    }
-    co_return names;
+    co_return parseTaskList(output.value_or(ProcessOutput()).text);
 }
 
 }  // namespace kivo

@@ -38,13 +38,13 @@ Task<> waitWhile(Generation::Ticket ticket, std::function<bool()> waiting, Durat
         co_await ticket.step(delay(period));
 }
 
+}  // namespace
+
 bool sameChoices(const SplitChoices& choices, const Preferences& stored)
 {
     return choices.appsMode == stored.appsMode && choices.excludedApps == stored.excludedApps &&
            choices.userRules == stored.userRules && std::ranges::is_permutation(choices.appServers, stored.appServers);
 }
-
-}  // namespace
 
 Connection::Connection(Context context, CoreRunner& runner, Servers& servers, Usage& usage)
     : context_(context),

@@ -17,6 +17,9 @@ struct ReconnectOptions {
     bool skipCurrent = false;           ///< The automatic choice starts afresh.
 };
 
+/// The order in which programs were bound to servers does not count.
+bool sameChoices(const SplitChoices& choices, const Preferences& stored);
+
 /// The VPN's state machine: it turns the wish for a VPN into a working tunnel and keeps it there. Its phases and their
 /// transitions are the table at the top of connection.cpp. Each transition supersedes the flow of the phase before, so
 /// the newest request always wins. No operation fails: what goes wrong becomes the status message.

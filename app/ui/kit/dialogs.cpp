@@ -41,14 +41,11 @@ Task<std::optional<bool>> showMessageDialog(Text title, Text text, std::optional
 }
 
 SheetFrame::SheetFrame(Text title, int maxWidth)
-    : title_(label(std::move(title), type::kTitle.sized(18))->lines(1)),
-      actions_(row(0)),
-      bottom_(column(0)),
-      body_(column(0))
+    : title_(label(std::move(title), type::kTitle)->lines(1)), actions_(row(0)), bottom_(column(0)), body_(column(0))
 {
     auto* back = named(iconButton(Icon::arrowBack, "Закрыть"_tr, [this] { requestClose(); }), "sheet close");
     QObject::connect(this, &Layer::closableChanged, back, &QWidget::setEnabled);
-    auto* bar = withHeight(row(8, {back, expanded(title_), actions_})->pad(8, 0), 52);
+    auto* bar = withHeight(row(4, {back, expanded(title_), actions_})->pad(8, 0), 52);
     setOnlyChild(this, column(0, {bar, bottom_, expanded(limited(maxWidth, body_))}));
 }
 

@@ -137,6 +137,13 @@ Box* rowsCard(const Widgets& rows)
     return new RowsCard(rows);
 }
 
+Box* section(Text caption, QWidget* content, Text about)
+{
+    auto* head =
+        column(4, {label(std::move(caption), type::kBody.semibold()), label(std::move(about), type::kCaption)});
+    return column(8, {head->pad(4, 0), content});
+}
+
 void showRowHelp(Text title, Text text)
 {
     auto* dialog = new AlertDialog(std::move(title), std::move(text));

@@ -71,6 +71,9 @@ private:
 /// A card of `rows` with lines between those that are shown.
 Box* rowsCard(const Widgets& rows);
 
+/// `content` under a caption and, where there is one, an explanation.
+Box* section(Text caption, QWidget* content, Text about = {});
+
 void showRowHelp(Text title, Text text);
 
 }  // namespace kivo::ui

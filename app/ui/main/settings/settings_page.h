@@ -5,9 +5,10 @@
 
 namespace kivo::ui {
 
+/// Every setting that is not on the home page. It keeps no state: each row shows what the controller holds.
 class SettingsPage : public Box {
 public:
-    explicit SettingsPage(AppController&) {}
+    explicit SettingsPage(AppController& controller);
 };
 
 }  // namespace kivo::ui

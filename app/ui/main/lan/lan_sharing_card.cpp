@@ -1,0 +1,176 @@
+#include "app/ui/main/lan/lan_sharing_card.h"
+
+#include "app/base/log.h"
+#include "app/platform/system_tools.h"
+#include "app/ui/kit/kit.h"
+#include "app/ui/main/lan/lan_how_to.h"
+#include "app/ui/main/lan/lan_rows.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace kivo::ui {
+namespace {
+
+constexpr Duration kReadPeriod = 10s;
+
+Text kindCaption(LanKind kind)
+{
+    return kind == LanKind::wifi ? "Wi‑Fi" : kind == LanKind::hotspot ? "точка доступа"_tr : "кабель"_tr;
+}
+
+QString lanPeerSeenText(const LanDevice& device)
+{
+    const QString since = i18n::trArgs("с {time}", {{"time", localDateTime(device.firstSeen).toString(u"HH:mm")}});
+    const auto minutes = (now() - device.lastSeen) / 1min;
+    return minutes > 0 ? since + " · " + i18n::trArgs("был {n} мин назад", {{"n", minutes}}) : since;
+}
+
+QWidget* link(Text label, Icon icon, Action action)
+{
+    return aligned(textButton(std::move(label), std::move(action), icon)->compact(), Align::start);
+}
+
+}  // namespace
+
+LanSharingCard::LanSharingCard(Context context, LanSharing& sharing) : Box(6), context_(context), sharing_(sharing)
+{
+    const TextStyle warningStyle = type::kSmall.in(color::kWarning);
+    named(this, "lan share card")->pad(14, 12, 14, 8)->on(surface::kBlock);
+
+    clients_ = named(label({}, type::kCaption), "lan clients");
+    add(row(10, {icon(Icon::wifiTethering, 20, color::kAccent),
+                 expanded(column(0, {label("Раздача VPN в сети"_tr, type::kBody.bold()), clients_}))}));
+    warning_ = add(named(label({}, warningStyle), "lan error"));
+    noAddress_ = add(
+        label("Подключитесь к Wi‑Fi или включите точку доступа: устройства подключаются к раздаче через свою сеть."_tr,
+              type::kCaption));
+    addresses_ = add(column(6));
+    devices_ = add(column(6));
+    publicNetwork_ = add(
+        named(column(2, {label("Сделайте сеть частной, иначе другие устройства не подключатся."_tr, warningStyle),
+                         link("Открыть настройки сети"_tr, Icon::settingsEthernet, [this] { openNetworkSettings(); })}),
+              "lan public network"));
+    add(named(link("Как настроить на другом устройстве"_tr, Icon::helpOutline,
+                   [this] {
+                       const auto& listed = status_->addresses;
+                       showLanShareHowTo(listed.isEmpty() ? std::nullopt : std::optional(listed.first().address),
+                                         status_->port);
+                   }),
+              "lan help"));
+
+    refresher_ = &keepFresh(this, [this] { follow(); }).onChanged(context.state);
+}
+
+void LanSharingCard::follow()
+{
+    if (!sharing_.active()) {
+        status_.reset();
+        statusStale_ = true;
+    } else if (!reading_ && statusStale_) {
+        spawn(refreshLanStatus());
+    }
+    setShown(this, status_.has_value());
+    if (status_)
+        showStatus(*status_);
+}
+
+Task<> LanSharingCard::refreshLanStatus()
+{
+    reading_ = true;
+    auto status = co_await whileAlive(this, sharing_.lanStatus());
+    status_ = std::move(status);
+    reading_ = false;
+    statusStale_ = false;
+    follow();
+    nextRead_.startOnce(kReadPeriod, [this] {
+        statusStale_ = true;
+        refresher_->request();
+    });
+}
+
+void LanSharingCard::showStatus(const LanStatus& status)
+{
+    clients_->setText(status.deviceCount ? i18n::trArgs("Подключено устройств: {n}", {{"n", *status.deviceCount}})
+                                         : QString());
+    warning_->setText(status.warning.value_or(QString()));
+    setShown(noAddress_, status.addresses.isEmpty() && !status.warning);
+    setShown(publicNetwork_, status.publicNetwork);
+    showAddresses(status);
+    showDevices(status);
+}
+
+void LanSharingCard::showAddresses(const LanStatus& status)
+{
+    if (const std::pair shown(status.addresses, status.port); std::exchange(shownAddresses_, shown) == shown)
+        return;
+    addresses_->clear();
+    for (const auto& [address, kind] : status.addresses) {
+        const QString endpoint = address + ':' + QString::number(status.port);
+        const auto onCopy = [this, endpoint] { copy(endpoint); };
+        addresses_->add(
+            named(new LanAddressRow(QString(endpoint).replace(":", " : "), kindCaption(kind), onCopy), endpoint));
+    }
+}
+
+void LanSharingCard::showDevices(const LanStatus& status)
+{
+    const QStringList& blocked = context_.settings.lanBlocked;
+    QStringList admitted;
+    for (const auto& device : status.devices) {
+        if (!blocked.contains(device.ip))
+            admitted.append(device.ip);
+    }
+    if (const std::pair shown(admitted, blocked); std::exchange(shownDevices_, shown) != shown) {
+        devices_->setChildren(deviceRows(admitted, false));
+        for (QWidget* line : deviceRows(blocked, true))
+            devices_->add(line);
+    }
+    for (const auto& device : status.devices) {
+        for (QWidget* line : devices_->findChildren<QWidget*>("lan peer " + device.ip))
+            static_cast<LanDeviceRow*>(line)->setCaption(lanPeerSeenText(device));
+    }
+}
+
+/// With their heading.
+Widgets LanSharingCard::deviceRows(const QStringList& addresses, bool blocked)
+{
+    if (addresses.isEmpty())
+        return {};
+    Widgets rows{padded({0, 4, 0, 0}, label(blocked ? "Запрещены"_tr : "Подключённые устройства"_tr, type::kLabel))};
+    for (const QString& address : addresses) {
+        auto* line = new LanDeviceRow(address, blocked, blocked ? "Разрешить"_tr : "Запретить"_tr,
+                                      [=, this] { sharing_.setLanDeviceBlocked(address, !blocked); });
+        line->chip()->setObjectName((blocked ? "lan allow " : "lan block ") + address);
+        if (blocked)
+            line->setCaption("раздача для него закрыта"_tr);
+        rows.push_back(named(line, (blocked ? "lan blocked " : "lan peer ") + address));
+    }
+    return rows;
+}
+
+void LanSharingCard::copy(const QString& endpoint)
+{
+    QApplication::clipboard()->setText(endpoint);
+    markCopied(endpoint);
+    copiedTimer_.startOnce(2s, [this] { markCopied({}); });
+}
+
+void LanSharingCard::markCopied(const QString& endpoint)
+{
+    for (QWidget* line : addresses_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        static_cast<LanAddressRow*>(line)->setCopied(line->objectName() == endpoint);
+}
+
+void LanSharingCard::openNetworkSettings() const
+{
+    const Platform platform = context_.platform;
+    try {
+        platform.processes.startDetached(
+            {windowsFolder(platform.system) + R"(\explorer.exe)", {"ms-settings:network-status"}});
+    } catch (const ProcessError& error) {
+        logLine("lan: cannot open network settings: " + error.text());
+    }
+}
+
+}  // namespace kivo::ui

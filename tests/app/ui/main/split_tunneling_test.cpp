@@ -1,0 +1,154 @@
+#include "app/ui/kit/layer.h"
+#include "app/ui/main/split/split_draft.h"
+#include "tests/fakes/ui/main/test_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+class SplitPage : public testing::Test, public TestSettings {
+protected:
+    void addRule(const QString& value, const QString& action)
+    {
+        ui.click("add rule");
+        ui.type(value);
+        ui.click(action);
+        ui.click("new rule add");
+    }
+
+    QString savedRules() const
+    {
+        QStringList rules;
+        for (const UserRule& rule : app.settings.userRules)
+            rules << rule.value + (rule.server ? '@' + *rule.server : "");
+        return rules.join(' ');
+    }
+};
+
+TEST(SplitDraftCheck, NamesTheFirstThingThatIsWrong)
+{
+    const GeoCatalog catalog{.siteCategories = {"b", "a"}, .addressCategories = {"ru"}};
+    const UserRule badAddress{.ip = true, .value = "10.1"};
+    const std::pair<SplitChoices, const char*> cases[] = {
+        {{.userRules = {badAddress, {.value = " http://203.0.113.5/ "}, {.value = "10.0.0.0/8"}, {.value = "lan"}}},
+         "Не похоже на домен: http://203.0.113.5/, 10.0.0.0/8, lan."},
+        {{.userRules = {{.value = "geosite:c"}, badAddress, {.ip = true, .value = "10.0.0.0/+8"}}},
+         "Не похоже на адрес: 10.1, 10.0.0.0/+8."},
+        {{.userRules = {{.value = "GeoSite:C"}, {.value = "geosite:a"}}},
+         "В геофайлах нет записей: geosite:c. Есть: geosite:a, geosite:b, geoip:ru."},
+        {{AppsMode::bypass, {"A.exe", "b.exe"}, {{"a.exe", "h:1"}, {"b.exe", "direct"}}},
+         "A.exe: выбраны и «напрямую»"},
+        {{AppsMode::only, {"A.exe", "b.exe"}, {{"a.exe", "h:1"}, {"b.exe", "direct"}}}, "b.exe: выбраны и «через VPN»"},
+        {{AppsMode::off, {"a.exe"}, {{"a.exe", "direct"}}, {{.value = "  "}}}, "fine"},
+    };
+    for (const auto& [choices, expected] : cases) {
+        const auto outcome = SplitDraft{choices}.checked(catalog);
+        const QString text = outcome.index() == 0 ? "fine" : std::get<QString>(outcome);
+        EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+    }
+}
+
+TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
+{
+    stored.vpnOn = true;
+    openSplitPage();
+    addRule("https://www.Ads.test/x", "Блокировать");
+    addRule("geosite:youtube", "Через VPN");
+    ui.click("rule server 1");
+    ui.click("menu 203.0.113.2:443");
+    ui.drag(ui.pointOf("rule handle 1"), ui.pointOf("rule handle 0") - QPoint(0, 20));
+    ui.click("Через VPN только эти программы:");
+
+    ui.click("save exclusions");
+    EXPECT_TRUE(ui.shows("Сохранено. Режим для программ выключен: программы не выбраны. Переподключаемся"));
+    EXPECT_EQ(savedRules(), "geosite:youtube@203.0.113.2:443 ads.test");
+    ui.advance(20s);
+    EXPECT_EQ(service.commands().filter("START").size(), 2);
+
+    ui.click("split tunneling");
+    ui.click("check route");
+    for (const auto& [site, answer] : {std::pair{"cdn.ads.test", "Своё правило № 2: ads.test"},
+                                       {"youtube.com", "Сервер: Berlin"},
+                                       {"not a site", "Введите имя сайта или адрес"}}) {
+        ui.fill("route check field", site);
+        ui.key(Qt::Key_Return);
+        ui.advance(10s);
+        EXPECT_TRUE(ui.shows(answer)) << site;
+    }
+}
+
+TEST_F(SplitPage, RefusedOrUnsavedEditsAreNeverLost)
+{
+    openSplitPage();
+    ui.key(Qt::Key_Escape);
+    EXPECT_FALSE(ui.has("add rule"));  // Its blank row is no change.
+
+    ui.click("split tunneling");
+    ui.fill("rule value 0", "nodot");
+    ui.click("export settings");
+    EXPECT_TRUE(ui.shows("Сначала сохраните изменения"));
+    ui.key(Qt::Key_Escape);
+    ui.click("leave save");
+    EXPECT_TRUE(ui.has("split error") && ui.shows("nodot"));
+
+    ui.key(Qt::Key_Escape);
+    ui.click("leave drop");
+    EXPECT_FALSE(ui.has("add rule"));
+    EXPECT_EQ(savedRules(), "");
+}
+
+TEST_F(SplitPage, ProgramsComeFromTheRunningOnesOrFromAFile)
+{
+    stored.appsMode = AppsMode::bypass;
+    stored.excludedApps = QStringList{"CHROME.exe"};
+    openSplitPage();
+
+    ui.click("add running program");
+    ui.advance(1s);
+    EXPECT_EQ(ui.texts(ui.window().topLayer()).filter(QRegularExpression("exe|·")),
+              QStringList({"Steam.exe", "Telegram.exe", "Системные и служебные · 2"}));
+    ui.click("Telegram.exe");
+    ui.fill("picker search", "MSMP");
+    ui.click("MsMpEng.exe");
+    ui.click("picker add");
+
+    for (const char* picked : {"Foo, Bar.exe", "", "Игра.exe"}) {
+        pickedInDialog = picked;
+        ui.click("add file program server");
+    }
+    ui.click("remove CHROME.exe");
+    ui.click("save exclusions");
+
+    EXPECT_EQ(app.settings.excludedApps, QStringList({"Telegram.exe", "MsMpEng.exe"}));
+    EXPECT_EQ(app.settings.appServers, AppServers({{"Игра.exe", "203.0.113.1:443"}}));
+}
+
+TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
+{
+    stored.userRules = {{.value = "пример.рф", .action = RuleAction::block}};
+    pickedInDialog = FakePlatform::root.filePath("настройки.json");
+    openSplitPage();
+    ui.click("export settings");
+    const QByteArray exported = readFile(pickedInDialog);
+    app.connection.applySplitSettings({.userRules = {{.value = "other.test"}}});
+
+    const std::pair<QByteArray, const char*> files[] = {
+        {"\xff", "Это не файл настроек KivoVPN"},
+        {R"({"kivovpn-settings":1,"sections":{"other":{}}})", "В файле нет настроек раздельного туннелирования"},
+        {R"({"kivovpn-settings":1,"sections":{"split":{"excludedApps":[1]}}})", "Это не файл настроек KivoVPN"},
+        {exported.leftJustified(1024 * 1024 + 1, ' '), "Это не файл настроек KivoVPN"},
+        {exported.leftJustified(1024 * 1024, ' '), "Настройки загружены"},
+    };
+    for (const auto& [bytes, message] : files) {
+        EXPECT_EQ(savedRules(), "other.test");
+        ui.advance(5s);
+        writeFile(pickedInDialog, bytes);
+        ui.click("import settings");
+        EXPECT_TRUE(ui.shows(message)) << message;
+    }
+    EXPECT_EQ(app.settings.userRules, stored.userRules);
+}
+
+}  // namespace
+}  // namespace kivo
