@@ -6,6 +6,7 @@
 #include "app/ui/main/home/movable_blocks.h"
 #include "app/ui/main/home/notice_list.h"
 #include "app/ui/main/home/status_card.h"
+#include "app/ui/main/lan/lan_sharing_card.h"
 #include "app/ui/main/servers/server_list_view.h"
 
 #include <QEvent>
@@ -59,7 +60,7 @@ QWidget* HomePage::makeLeftColumn()
 {
     auto* statusCard = new StatusCard(app_.state, app_);
     left_.box = column(kSpacing, {statusCard, statusMessageBox(app_), bypassWarning(app_), serverSwitchNotice(app_),
-                                  administratorPrompt(app_)})
+                                  administratorPrompt(app_), new LanSharingCard(app_.context, app_.lanSharing)})
                     ->pad(kPadding, kSpacing);
     cardGlow_ = new Halo(statusCard, radius::kCard, {alpha(color::kSuccess, 0.12), 10, 1}, 300ms);
     return statusCard;
