@@ -10,27 +10,8 @@ import signal
 import subprocess
 import sys
 
-from . import bench, isolation, soak, suite
-from .paths import REPOSITORY
-from .profile import SUBSCRIPTION_URL
+from . import bench, demo, isolation, soak, suite
 from .world import Lab
-
-
-def run_app(signed_out):
-    lab = Lab()
-    account = lab.hosts.cabinet.demo
-    print(f"The demo account: {account.email}, password {account.password}. Letters to it are printed here.")
-    process = lab.app.start(settings=None if signed_out else {"subscriptionUrl": SUBSCRIPTION_URL})
-    if not lab.screen.is_virtual:
-        print("KivoVPN runs in the lab. Quit it from its tray menu, or press Ctrl+C here.")
-        return process.wait()
-
-    picture = REPOSITORY / "build/screenshot.png"
-    window = lab.app.wait_for_window()
-    window.wait_until_still()
-    window.screenshot(picture)
-    print(f"There is no display, so KivoVPN ran on a virtual one. Its window: {picture}")
-    return 0
 
 
 def run_command(command):
@@ -45,7 +26,7 @@ def main(arguments):
         case ["run"] | ["run", "--signed-out"] | ["exec", _, *_] | ["bench"] | ["soak", *_] if not isolation.is_isolated():
             return subprocess.call(isolation.isolated([sys.executable, "-m", "lab", *arguments]))
         case ["run", *options] if options in ([], ["--signed-out"]):
-            return run_app(signed_out=bool(options))
+            return demo.run(signed_out=bool(options))
         case ["bench"]:
             return bench.run()
         case ["soak", *options] if len(options) <= 3:

@@ -25,7 +25,7 @@ class App:
         self.data_dir.mkdir(parents=True)
         self._install_launcher()
 
-    def start(self, *arguments, settings=None, environment=None, elevated=False):
+    def start(self, *arguments, settings=None, environment=None, elevated=False, stderr=None):
         """Starts kivovpn.exe, as a standard user unless `elevated`, and returns the process at once."""
         if settings is not None:
             self.settings = settings
@@ -33,8 +33,9 @@ class App:
             self.forget_log()
         command = ["wine", self.program_dir / "kivovpn.exe"] if elevated else ["kivo-start"]
         environment = {**os.environ, **(environment or {})}
-        self._processes.append(subprocess.Popen([*command, *arguments], stdin=subprocess.DEVNULL, env=environment))
-        return self._processes[-1]
+        process = subprocess.Popen([*command, *arguments], stdin=subprocess.DEVNULL, stderr=stderr, env=environment)
+        self._processes.append(process)
+        return process
 
     def run(self, *arguments, **options):
         """Runs an instance that is meant to end by itself, and returns its exit code."""

@@ -65,8 +65,16 @@ class Window:
                 return
             time.sleep(0.1)
 
+    def find_patch(self, color, width=16):
+        """The middle of the topmost run of `width` pixels of a colour, given as "rrggbb"; or None."""
+        offset = self._pixels().find(bytes.fromhex(color) * width)
+        if offset >= 0:
+            y, x = divmod(offset // 3, self.rect.width)
+            return x + width // 2, y
+
     def _pixels(self):
-        return subprocess.run(["import", "-silent", "-window", self.id, "rgb:-"], capture_output=True).stdout
+        command = ["import", "-silent", "-window", self.id, "-depth", "8", "rgb:-"]
+        return subprocess.run(command, capture_output=True).stdout
 
     def _activate(self):
         # A Wine window takes the keyboard some time after it has become active; keys sent before are lost.

@@ -1,15 +1,13 @@
 """The real app connects through the lab's VPN servers, recovers from crashes, and cleans up after itself."""
 
-import urllib.request
-
 import pytest
 
+from lab.browser import INTERNET_SETTINGS, exit_address, fetch, system_proxy
 from lab.filters import Packet
 from lab.network import CARD_ADDRESS
-from lab.profile import OPERATOR, SUBSCRIPTION_URL, TRACE_URL
+from lab.profile import OPERATOR, SUBSCRIPTION_URL
 from lab.waiting import wait_until
 
-INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
 USERS_PROXY = {"ProxyEnable": 1, "ProxyServer": "прокси.example:3128", "ProxyOverride": "*.офис"}
 NO_PROXY = {"ProxyEnable": 0, "ProxyServer": None, "ProxyOverride": None}
 TO_THE_INTERNET = Packet("198.51.100.99")
@@ -43,21 +41,6 @@ def connection_cores(lab):
 
 def proxy_settings(lab):
     return {name: value for name, value in lab.wine.registry.read(INTERNET_SETTINGS).items() if name in USERS_PROXY}
-
-
-def system_proxy(lab):
-    settings = proxy_settings(lab)
-    return settings["ProxyServer"] if settings.get("ProxyEnable") else None
-
-
-def fetch(url, proxy):
-    assert proxy
-    with urllib.request.build_opener(urllib.request.ProxyHandler({"https": proxy})).open(url, timeout=10) as answer:
-        return answer.read()
-
-
-def exit_address(proxy):
-    return dict(line.split("=") for line in fetch(TRACE_URL, proxy).decode().splitlines())["ip"]
 
 
 def test_proxy_mode_carries_traffic_and_a_killed_core_is_replaced(lab, app):
