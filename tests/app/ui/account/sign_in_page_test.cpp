@@ -71,6 +71,28 @@ TEST_F(SignInScreen, APasswordIsMaskedSentOnceAndCanBeCorrectedByKeyboard)
     EXPECT_TRUE(app.settings.signedIn());
 }
 
+TEST_F(SignInScreen, AtTheDeviceLimitRemovingADeviceLetsTheSignInGoOn)
+{
+    showAsContent();
+    cabinet.addDevice("old");
+    host.status = 403;
+    host.headers["x-hwid-max-devices-reached"] = "true";
+    ui.click("method password");
+    enter(FakeCabinet::kEmail);
+    enter("secret");
+    ui.click("swipe old");
+    ui.advance(500ms);
+    ui.click("remove old");
+    EXPECT_FALSE(app.settings.signedIn());
+
+    host.status = 200;
+    host.headers.clear();
+    ui.key(Qt::Key_Escape);
+    ui.advance(2s);
+    EXPECT_EQ(cabinet.count("DELETE subscription/devices/old"), 1);
+    EXPECT_TRUE(app.settings.signedIn());
+}
+
 TEST_F(SignInScreen, TheSixthDigitOfACodeSignsInAndNothingElseCanBeEntered)
 {
     showAsContent();
