@@ -1,0 +1,60 @@
+"""A rule typed into the real window reaches the real core."""
+
+import json
+import urllib.request
+
+import pytest
+
+from lab.network import CARD_ADDRESS
+from lab.profile import SUBSCRIPTION_URL, TRACE_URL
+from lab.waiting import wait_until
+
+LAN_PROXY = f"{CARD_ADDRESS}:7890"
+
+
+def fetch_as_another_device(url):
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler({"https": LAN_PROXY}))
+    return opener.open(url, timeout=10).read().decode()
+
+
+def after(window, action, *arguments):
+    action(*arguments)
+    window.wait_until_still(0.4)
+
+
+def test_saved_block_rule_reconnects_once_is_enforced_and_is_exported(lab, app):
+    exported = app.data_dir / "exported.json"
+    powershell = lab.relay.programs["powershell"]
+
+    async def with_save_dialog(call):
+        if call.environment.get("KIVO_SAVE") != "1":
+            return await powershell(call)
+        await call.write_lines([lab.wine.windows_path(exported)])
+        return 0
+
+    lab.relay.programs["powershell"] = with_save_dialog
+    server = lab.servers["de"]
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "vpnOn": True, "lanShare": True,
+                        "selectedId": server.server_key, "win": [436, 700]})
+    app.wait_for_log("vpn: connected")
+    assert f"ip={server.exit_address}" in fetch_as_another_device(TRACE_URL)
+    assert fetch_as_another_device("https://foreign1.test/")
+
+    window = app.wait_for_window()
+    after(window, window.click, 360, 665)  # The settings tab.
+    after(window, window.click, 220, 125)  # Split tunnelling.
+    after(window, window.key, *["shift+Tab"] * 5, "Return")  # From the page's end back to "Add a rule".
+    window.type("foreign1.test")
+    after(window, window.key, "Tab", "Tab", "Tab", "space", "Tab", "Return")  # "Block", "Add".
+    after(window, window.click, 395, 64)  # Save.
+
+    app.wait_for_log("vpn: reconnected")
+    with pytest.raises(OSError):
+        fetch_as_another_device("https://foreign1.test/")
+    assert fetch_as_another_device("https://foreign2.test/")
+
+    after(window, window.click, 220, 125)
+    window.key("shift+Tab", "shift+Tab", "Return")
+    rules = json.loads(wait_until(lambda: exported.exists() and exported.read_text(), "the exported file"))
+    assert rules["sections"]["split"]["userRules"] == [{"value": "foreign1.test", "action": "block"}]
+    assert app.log.count("vpn: reconnected") == 1
