@@ -43,6 +43,11 @@ class Call:
     async def write_lines(self, lines):
         await self.write("".join(f"{line}\r\n" for line in lines).encode())
 
+    async def hold_port(self, port, target):
+        """Has the Windows process listen on `port` and pass each connection to `target` on 127.0.0.1, after a PROXY
+        header. Unlike a Linux program's, that port is free again as soon as the Windows process has ended."""
+        await self._send(b"L", f"{port} {target}".encode())
+
     def unix_path(self, windows_path):
         path = PureWindowsPath(windows_path)
         return self._drives.joinpath(path.drive.lower(), *path.parts[1:])

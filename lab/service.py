@@ -34,6 +34,14 @@ class Service:
     def connect(self):
         return PipeClient(self._wine)
 
+    def greeting(self):
+        """The answer to PING, or None while the pipe does not open, as when the service restarts."""
+        try:
+            with self.connect() as client:
+                return client.ask("PING")
+        except ConnectionError:
+            return None
+
 
 class PipeClient:
     """A standard user's connection to the service's pipe, through win32/pipe_talker.cpp. Use it in a `with`."""

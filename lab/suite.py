@@ -1,6 +1,7 @@
 """Runs the end-to-end tests: each module in a lab of its own, several at a time."""
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -10,6 +11,7 @@ from .isolation import isolated
 from .paths import REPOSITORY
 
 _PYTEST = [sys.executable, "-m", "pytest"]
+_COUNT = re.compile(r"(\d+) (passed|failed|errors?|skipped)")
 
 
 def _pytest(command):
@@ -22,7 +24,11 @@ def _run_module(module, arguments):
     verdict = "FAILED" if result.returncode else "ok"
     details = result.stdout if result.returncode or "-s" in arguments or "-v" in arguments else ""
     print(f"{details}{verdict:>6}  {module} ({time.monotonic() - started:.0f} s)", flush=True)
-    return result.returncode == 0
+    summary = result.stdout.rstrip().rpartition("\n")[2]  # Such as "== 1 failed, 5 passed in 53.62s ==".
+    counts = {kind.removesuffix("s"): int(number) for number, kind in _COUNT.findall(summary)}
+    if result.returncode and not counts.get("failed") and not counts.get("error"):
+        counts["error"] = 1  # The module did not get as far as its tests.
+    return counts
 
 
 def run(arguments):
@@ -35,6 +41,9 @@ def run(arguments):
     tests = [line for line in collected.stdout.splitlines() if line.startswith("tests/") and "::" in line]
     modules = sorted({test.partition("::")[0] for test in tests})
     with ThreadPoolExecutor(max(2, os.cpu_count() // 2)) as pool:
-        failures = list(pool.map(lambda module: _run_module(module, arguments), modules)).count(False)
-    print(f"{len(tests)} end-to-end tests in {len(modules)} modules; {failures} modules failed")
-    return 1 if failures else 0
+        results = list(pool.map(lambda module: _run_module(module, arguments), modules))
+    total = {kind: sum(counts.get(kind, 0) for counts in results) for kind in ("passed", "failed", "error", "skipped")}
+    failed = total["failed"] + total["error"]
+    print(f"{len(tests)} end-to-end tests in {len(modules)} modules")
+    print(f"e2e: {total['passed']} passed, {failed} failed, {total['skipped']} skipped")
+    return 1 if failed else 0

@@ -164,8 +164,13 @@ void RestartService()
     std::wstring system(MAX_PATH, L'\0');
     system.resize(GetSystemDirectoryW(system.data(), MAX_PATH));
     const std::wstring net = L'"' + system + L"\\net.exe\"";
-    std::wstring commandLine =
-        L"cmd.exe /c \"" + net + L" stop " + kServiceName + L" & " + net + L" start " + kServiceName + L'"';
+    const std::wstring start = net + L" start " + kServiceName;
+    // The service manager refuses a start while the old process is still ending, which it may be for a moment after
+    // the stop. So the start is tried again after one second and after two more: once the service runs, a further
+    // start only fails. A plain sequence, because some versions of cmd.exe mishandle its conditional operators.
+    const std::wstring pause = L" & \"" + system + L"\\ping.exe\" -n ";
+    std::wstring commandLine = L"cmd.exe /c \"" + net + L" stop " + kServiceName + L" & " + start + pause +
+                               L"2 127.0.0.1 >nul & " + start + pause + L"3 127.0.0.1 >nul & " + start + L'"';
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

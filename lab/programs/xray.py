@@ -9,6 +9,7 @@ import contextlib
 import json
 import os
 import re
+import socket
 
 from aiohttp import web
 
@@ -80,6 +81,19 @@ async def _metrics_endpoint(document):
         await runner.cleanup()
 
 
+async def _hold_lan_port(call, document):
+    """A killed core frees its ports at once, and the app may take the LAN port again right after. v2ray would free
+    it a moment later, so the Windows process holds it and v2ray listens on another port behind it."""
+    for inbound in document["inbounds"]:
+        if inbound.get("tag") == "lan-in":
+            with socket.socket() as probe:
+                probe.bind(("127.0.0.1", 0))
+                target = probe.getsockname()[1]
+            await call.hold_port(inbound["port"], target)
+            inbound |= {"listen": "127.0.0.1", "port": target,
+                        "streamSettings": {"network": "tcp", "tcpSettings": {"acceptProxyProtocol": True}}}
+
+
 async def main(call):
     source = call.arguments[call.arguments.index("-c") + 1]
     text = await call.stdin.read() if source == "stdin:" else call.unix_path(source).read_bytes()
@@ -89,6 +103,7 @@ async def main(call):
     document["inbounds"] = [inbound for inbound in document.get("inbounds", []) if inbound.get("protocol") != "tun"]
     assets = str(call.unix_path(call.environment["XRAY_LOCATION_ASSET"]))
     environment = {**os.environ, "XRAY_LOCATION_ASSET": assets, "V2RAY_LOCATION_ASSET": assets}
+    await _hold_lan_port(call, document)
 
     if xray := os.environ.get("KIVO_LAB_XRAY"):
         return await call.run([xray, "run", "-c", "stdin:"], json.dumps(document).encode(), env=environment)

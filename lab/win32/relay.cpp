@@ -2,6 +2,9 @@
 // input on, and gives the lab's output and exit code as its own. When either side goes away, the other ends too.
 //
 // A frame is a kind (one letter), a size (32 bits) and that many bytes. Texts are UTF-16.
+//
+// The lab may also ask it to hold a listening port and pass each connection on to a Linux program, led by a PROXY
+// header that names the caller. The port then closes the moment this process ends, as that of a real program would.
 
 #include <winsock2.h>
 #include <windows.h>
@@ -32,6 +35,7 @@ enum class Frame : char {
     output = 'O',
     error = 'E',
     exitCode = 'X',
+    listen = 'L',  // "<port> <port on 127.0.0.1 to pass connections to>", in ASCII.
 };
 
 SOCKET lab = INVALID_SOCKET;
@@ -117,6 +121,71 @@ BOOL WINAPI passInterruption(DWORD event)
     return TRUE;
 }
 
+std::string addressText(const sockaddr_in& address)
+{
+    std::array<char, 16> text{};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&address.sin_addr);
+    std::snprintf(text.data(), text.size(), "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return text.data();
+}
+
+void pump(SOCKET from, SOCKET to)
+{
+    std::array<char, 16384> buffer{};
+    for (int count; (count = recv(from, buffer.data(), static_cast<int>(buffer.size()), 0)) > 0;) {
+        if (send(to, buffer.data(), count, 0) != count)
+            break;
+    }
+    shutdown(to, SD_SEND);
+}
+
+void passConnection(SOCKET caller, u_short target)
+{
+    sockaddr_in callerAddress{}, localAddress{};
+    int size = sizeof callerAddress;
+    getpeername(caller, reinterpret_cast<sockaddr*>(&callerAddress), &size);
+    size = sizeof localAddress;
+    getsockname(caller, reinterpret_cast<sockaddr*>(&localAddress), &size);
+
+    const SOCKET program = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(target);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(program, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::string header = "PROXY TCP4 " + addressText(callerAddress) + ' ' + addressText(localAddress) + ' ' +
+                                   std::to_string(ntohs(callerAddress.sin_port)) + ' ' +
+                                   std::to_string(ntohs(localAddress.sin_port)) + "\r\n";
+        send(program, header.data(), static_cast<int>(header.size()), 0);
+        std::thread back(pump, program, caller);
+        pump(caller, program);
+        back.join();
+    }
+    closesocket(program);
+    closesocket(caller);
+}
+
+/// Listens before it returns, so that the port is open by the time the program says that it has started.
+void holdPort(const std::string& order)
+{
+    unsigned port = 0, target = 0;
+    if (std::sscanf(order.c_str(), "%u %u", &port, &target) != 2)
+        return;
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<u_short>(port));
+    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, SOMAXCONN) != 0) {
+        std::fprintf(stderr, "relay: cannot listen on port %u\n", port);
+        return;
+    }
+    std::thread([listener, target] {
+        for (SOCKET caller; (caller = accept(listener, nullptr, nullptr)) != INVALID_SOCKET;)
+            std::thread(passConnection, caller, static_cast<u_short>(target)).detach();
+    }).detach();
+}
+
 UINT relayOutput()
 {
     Frame kind{};
@@ -129,6 +198,10 @@ UINT relayOutput()
         std::string payload(size, '\0');
         if (!receive(payload.data(), size))
             break;
+        if (kind == Frame::listen) {
+            holdPort(payload);
+            continue;
+        }
         DWORD written = 0;
         WriteFile(GetStdHandle(kind == Frame::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), payload.data(), size,
                   &written, nullptr);

@@ -109,9 +109,5 @@ def test_service_replaces_itself_and_restarts_once_the_client_has_left(lab, fold
         stage(client, {lab.service.program.name: old.replace(b"OK kivovpn-", b"OK updated-")})
         assert [client.ask("APPLY"), client.ask("PING")] == ["OK", "OK kivovpn-service 3"]
 
-    def greeting():
-        with lab.service.connect() as client:
-            return client.ask("PING")
-
-    wait_until(lambda: greeting() == "OK updated-service 3", "the new service")
+    wait_until(lambda: lab.service.greeting() == "OK updated-service 3", "the new service")
     assert not backups(folder) and not lab.filters.installed

@@ -60,11 +60,6 @@ def update(lab):
     return text
 
 
-def greeting(lab):
-    with lab.service.connect() as client:
-        return client.ask("PING")
-
-
 @pytest.mark.parametrize("fault, paths, said", [
     ("tamper", ["/files/", "Setup"], ["file update failed: checksum mismatch", DAMAGED]),
     ("tamper", ["/files-", "Setup"], ["file update failed: bad update signature", DAMAGED]),
@@ -75,7 +70,7 @@ def test_spoilt_download_gives_its_message_and_changes_nothing(lab, updates, old
         getattr(updates, fault)(path)
     log = update(lab)
     assert all(text in log for text in said)
-    assert is_installed(lab, old) and greeting(lab) == "OK kivovpn-service 3"
+    assert is_installed(lab, old) and lab.service.greeting() == "OK kivovpn-service 3"
 
 
 def test_older_release_passed_off_as_newer_is_refused(lab, updates, old, release):
@@ -91,7 +86,8 @@ def test_file_update_fetches_only_what_changed_and_replaces_the_service_too(lab,
     assert "update: restarting" in update(lab)
     fetched = {request.url.name for request in updates.requests if not request.url.name.endswith((".json", ".txt"))}
     assert fetched == {hashlib.sha256(data).hexdigest() for name, data in new.items() if data != old[name]}
-    assert is_installed(lab, new) and greeting(lab) == "OK kivovpn-service 4"
+    wait_until(lambda: lab.service.greeting() == "OK kivovpn-service 4", "the new service")
+    assert is_installed(lab, new)
 
 
 def test_installer_takes_over_closes_the_running_program_and_starts_the_new_one(lab, updates, new):
@@ -99,4 +95,5 @@ def test_installer_takes_over_closes_the_running_program_and_starts_the_new_one(
     log = update(lab)
     assert f"update: starting installer {NEWER}" in log and "did not close the app" not in log
     wait_until(lambda: lab.screen.window(f"^KivoVPN {NEWER}"), "the new app")
-    assert is_installed(lab, new) and greeting(lab) == "OK kivovpn-service 4"
+    wait_until(lambda: lab.service.greeting() == "OK kivovpn-service 4", "the new service")
+    assert is_installed(lab, new)
