@@ -28,10 +28,17 @@ std::optional<Time> periodStartFor(std::optional<Time> resetAt, const DaySeries&
     return timeFromEpoch(monthBefore.toMSecsSinceEpoch());
 }
 
+/// A reported day counts as 24 hours from its start, also on a day with a clock change.
+Time dayEnd(const QDate& day)
+{
+    return startOfDay(day) + std::chrono::hours(24);
+}
+
 /// The mean of the last week where the cabinet has reported enough of it, else that of the whole period.
 double dailyRateOf(DaySeries period, qint64 used, Time periodStart, Time now)
 {
-    period.removeIf([weekAgo = localDate(now).addDays(-7)](const TrafficDay& entry) { return entry.day < weekAgo; });
+    const Time weekAgo = startOfDay(localDate(now)) - days(7);
+    period.removeIf([weekAgo](const TrafficDay& entry) { return startOfDay(entry.day) < weekAgo; });
     if (period.size() >= 3)
         return double(totalBytes(period)) / double(period.size());
     return double(used) / std::max(1.0, daysBetween(periodStart, now));
@@ -73,9 +80,8 @@ std::optional<TrafficForecast> computeTrafficForecast(const DaySeries& reported,
         return std::nullopt;
 
     DaySeries period = reported;
-    period.removeIf([&](const TrafficDay& entry) {
-        return startOfDay(entry.day.addDays(1)) <= *start || entry.day >= localDate(now);
-    });
+    period.removeIf(
+        [&](const TrafficDay& entry) { return dayEnd(entry.day) <= *start || entry.day >= localDate(now); });
 
     TrafficForecast forecast{.points = {{*start, *info.total}},
                              .total = *info.total,
@@ -86,7 +92,7 @@ std::optional<TrafficForecast> computeTrafficForecast(const DaySeries& reported,
                              .resetAt = resetAt};
     forecast.runOutAt = runOutTime(forecast.remaining, forecast.dailyRate, now);
     for (const auto& [day, bytes] : period)
-        forecast.points.append({startOfDay(day.addDays(1)), forecast.points.last().remaining - bytes});
+        forecast.points.append({dayEnd(day), forecast.points.last().remaining - bytes});
     forecast.points.append({now, forecast.remaining});
     return forecast;
 }

@@ -144,10 +144,21 @@ TEST_F(TrafficFigures, ForecastFollowsTheReportedDaysOfItsPeriod)
 
     EXPECT_EQ(forecast.periodStart, at(3, 30, 12));
     ASSERT_EQ(forecast.points.size(), 6);
-    EXPECT_EQ(forecast.points[1].time, at(3, 31));
+    EXPECT_EQ(forecast.points[1].time, at(3, 31, 1));  // 30 March has 23 hours, and its point lies 24 after it began.
     EXPECT_EQ(forecast.points[4].remaining, 96 * kGb);
     EXPECT_EQ(forecast.points[5].remaining, 54 * kGb);
     EXPECT_EQ(forecast.budget(), "Расход — около 1,0 ГБ в день\nМожно тратить до 2,0 ГБ в день");
+}
+
+TEST_F(TrafficFigures, TheRecentWeekIsSevenTimesTwentyFourHoursAlsoAcrossAClockChange)
+{
+    // 26 October has 25 hours, so a week before the 30th began at one in the morning of the 23rd.
+    DaySeries reported = daySeries({}, {2025, 10, 1}, {2025, 10, 29});
+    for (auto& entry : reported)
+        entry.bytes = entry.day == QDate(2025, 10, 23) ? 8 * kGb : kGb;
+    const auto forecast = *computeTrafficForecast(
+        reported, {.refillDate = at(11, 20, 12), .used = 40 * kGb, .total = 100 * kGb}, at(10, 30, 12));
+    EXPECT_DOUBLE_EQ(forecast.dailyRate, double(kGb));
 }
 
 }  // namespace
