@@ -195,6 +195,37 @@ TEST_F(Home, AnnouncementExpandsAndStaysClosedUntilItChanges)
     EXPECT_FALSE(ui.has("announcement more"));
 }
 
+TEST_F(Home, TheAccountCardAndTheRenewalBannerStandAboveTheStatusCard)
+{
+    const auto endIn = [this](Duration left) {
+        host.headers["subscription-userinfo"] =
+            QString("upload=0; download=0; total=0; expire=%1").arg(epochMilliseconds(now() + left) / 1000);
+    };
+    endIn(3 * 24h + 1h);
+    cabinet.signIn(stored);
+    open();
+    for (const char* name : {"expire tile", "traffic bar", "menu button", "invite button"})
+        EXPECT_TRUE(ui.has(name)) << name;
+    EXPECT_FALSE(ui.has("sign in button"));
+    EXPECT_EQ(textOf("renew left"), "осталось 3 дня");
+    const auto top = [this](const QString& name) { return ui.pointOf(name).y() - ui.find(name)->height() / 2; };
+    EXPECT_LT(top("account menu"), top("renew banner"));
+    EXPECT_LT(top("renew banner"), top("connection card"));
+
+    endIn(7 * 24h);
+    refreshSubscription();
+    EXPECT_FALSE(ui.has("renew banner"));
+    EXPECT_TRUE(ui.has("expire tile"));
+}
+
+TEST_F(Home, WithoutAnAccountTheCardOffersToSignIn)
+{
+    open();
+    EXPECT_TRUE(ui.has("sign in button"));
+    EXPECT_TRUE(ui.has("menu button"));
+    EXPECT_FALSE(ui.has("invite button") || ui.has("devices tile") || ui.has("renew banner"));
+}
+
 TEST_F(Home, AnnouncementLeavesTheNearingEndToTheRenewalBanner)
 {
     const QString both = "ПОДПИСКА ИСТЕКАЕТ ЧЕРЕЗ 2 ДНЯ\nПодписка продлена";
