@@ -40,4 +40,20 @@ void Halo::paintEvent(QPaintEvent*)
     painter.drawGlow(rect() - room_, radius_, glow_);
 }
 
+GlowUnder::GlowUnder(QWidget* target, double radius) : Decoration(target, Place::behind), radius_(radius) {}
+
+void GlowUnder::setGlow(std::optional<Glow> glow)
+{
+    if (glow_.has_value() || glow.has_value()) {
+        glow_ = glow;
+        update();
+    }
+}
+
+void GlowUnder::paintEvent(QPaintEvent*)
+{
+    if (glow_)
+        Painter(this).drawGlow(targetRect(), radius_, *glow_);
+}
+
 }  // namespace kivo::ui

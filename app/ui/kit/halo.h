@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/kit/animation.h"
+#include "app/ui/kit/decoration.h"
 #include "app/ui/kit/paint.h"
 
 #include <QWidget>
@@ -25,6 +26,22 @@ private:
     Glow glow_;
     QMargins room_;
     Tween strength_;
+};
+
+/// A glow under `target` that reaches out of its parent, up to `Decoration::kReach` pixels, into the space around it.
+/// It starts unlit.
+class GlowUnder : public Decoration {
+public:
+    GlowUnder(QWidget* target, double radius);
+
+    /// None puts it out.
+    void setGlow(std::optional<Glow> glow);
+
+private:
+    void paintEvent(QPaintEvent*) override;
+
+    double radius_;
+    std::optional<Glow> glow_;
 };
 
 }  // namespace kivo::ui
