@@ -3,29 +3,15 @@
 #include "app/ui/main/home/home_page.h"
 #include "app/ui/main/home/notice_list.h"
 #include "app/ui/shared/renew_level.h"
+#include "tests/fakes/ui/kit/paint_counter.h"
 #include "tests/fakes/ui/main/test_window.h"
 
-#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace kivo {
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-
-    int paints = 0;
-
-private:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 class Home : public testing::Test, public TestWindow {
 protected:
