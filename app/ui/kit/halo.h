@@ -28,8 +28,9 @@ private:
     Tween strength_;
 };
 
-/// A glow under `target` that reaches out of its parent, up to `Decoration::kReach` pixels, into the space around it.
-/// It starts unlit.
+/// A glow under `target` that reaches out of its parent, up to `Decoration::kReach` pixels: it paints in the nearest
+/// widget around the target that has room for it, or else in the content of the scroll area around it. It starts
+/// unlit.
 class GlowUnder : public Decoration {
 public:
     GlowUnder(QWidget* target, double radius);
@@ -38,6 +39,7 @@ public:
     void setGlow(std::optional<Glow> glow);
 
 private:
+    QWidget* canvas() const override;
     void paintEvent(QPaintEvent*) override;
 
     double radius_;

@@ -154,7 +154,7 @@ TEST_F(AccountOverview, RenewBannerTakesTheColourOfItsLevelAndGlowsInTheLastDays
 {
     startSubscribed();
     auto* banner = new ui::RenewBanner(app);
-    ui.show(ui::column(0, {banner})->pad(30));
+    ui.show(ui::column(0, {ui::column(0, {banner})})->pad(30));  // The glow finds room beyond its parent.
     const struct {
         Duration left;
         QString pill;  ///< Empty when the banner takes no space.
