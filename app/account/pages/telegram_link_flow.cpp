@@ -87,6 +87,8 @@ Task<> TelegramLinkFlow::loadOffer()
         closeLinkDialogOnce(error.text());
     } catch (const CabinetError& error) {
         setError(error.text());
+    } catch (const std::exception&) {
+        setError(UnreadableAnswerError().text());
     }
 }
 
@@ -97,6 +99,10 @@ Task<> TelegramLinkFlow::merge()
         closeLinkDialogOnce(i18n::tr("Аккаунты объединены, Telegram привязан"));
     } catch (const LinkExpiredError& error) {
         closeLinkDialogOnce(error.text());
+    } catch (const CabinetError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw CabinetError(i18n::tr("Не удалось объединить аккаунты"));
     }
 }
 

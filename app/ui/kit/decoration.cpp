@@ -77,7 +77,9 @@ bool Decoration::eventFilter(QObject*, QEvent* event)
 
 void Decoration::follow()
 {
-    QWidget* canvas = canvasAround(target_);
+    QWidget* canvas = this->canvas();
+    if (!canvas)
+        return hide();  // The target is not placed yet; it is followed once it is.
     if (canvas != parentWidget()) {
         setParent(canvas);
         if (place_ == Place::behind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/kit/animation.h"
+#include "app/ui/kit/decoration.h"
 #include "app/ui/kit/paint.h"
 
 #include <QWidget>
@@ -25,6 +26,24 @@ private:
     Glow glow_;
     QMargins room_;
     Tween strength_;
+};
+
+/// A glow under `target` that reaches out of its parent, up to `Decoration::kReach` pixels: it paints in the nearest
+/// widget around the target that has room for it, or else in the content of the scroll area around it. It starts
+/// unlit.
+class GlowUnder : public Decoration {
+public:
+    GlowUnder(QWidget* target, double radius);
+
+    /// None puts it out.
+    void setGlow(std::optional<Glow> glow);
+
+private:
+    QWidget* canvas() const override;
+    void paintEvent(QPaintEvent*) override;
+
+    double radius_;
+    std::optional<Glow> glow_;
 };
 
 }  // namespace kivo::ui

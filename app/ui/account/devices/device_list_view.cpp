@@ -52,9 +52,9 @@ QWidget* DeviceListView::makeList(Desktop& desktop)
                        "телефоне займут два места."_tr,
                        type::kCaption);
     credit_ =
-        tappable(label("Страны по IP: DB-IP (db-ip.com), лицензия CC BY 4.0"_tr, type::kTiny.muted()), [&desktop] {
-            desktop.openLinkText(kGeolocationSite);
-        })->on({.radius = 4});
+        tappable(label("Страны устройств — по данным DB-IP (db-ip.com), лицензия CC BY 4.0."_tr, type::kTiny.muted()),
+                 [&desktop] { desktop.openLinkText(kGeolocationSite); })
+            ->on({.radius = 4});
     auto* notes =
         column(6, {named(note, "devices per app note"), aligned(named(credit_, "dbip credit"), Align::start)});
     return scrolling(column(12, {cards_, notes->pad(4, 0)})->pad(kSide, 0, kSide, 8));

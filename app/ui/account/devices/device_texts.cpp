@@ -15,13 +15,18 @@ bool platformIs(const DeviceRecord& device, std::initializer_list<const char*> n
            });
 }
 
+/// The platform, the model and the client are read as one text, as a television may be named in any of them.
 bool isTelevision(const DeviceRecord& device)
 {
     static const QRegularExpression television(
-        R"(\btv\b|androidtv|android tv|tizen|webos|tvos|shield|chromecast|mi ?box|fire ?stick|bravia)",
+        R"(\btv\b|androidtv|android tv|tizen|webos|tvos|apple tv|shield|chromecast|mibox|mi box|fire ?stick|fire tv|bravia)",
         QRegularExpression::CaseInsensitiveOption);
-    return std::ranges::any_of(std::array{device.platform, device.model, device.clientName},
-                               [](const auto& text) { return text && text->contains(television); });
+    QStringList texts;
+    for (const auto& text : {device.platform, device.model, device.clientName}) {
+        if (text)
+            texts.append(*text);
+    }
+    return texts.join(' ').contains(television);
 }
 
 }  // namespace

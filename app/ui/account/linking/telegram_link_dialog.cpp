@@ -98,6 +98,8 @@ Task<> startTelegramLink(AppController& controller)
             message = (co_await showDialog<QString>(new TelegramLinkDialog(controller, *start))).value_or(QString());
     } catch (const CabinetError& error) {
         message = error.text();
+    } catch (const std::exception&) {
+        message = telegramLinkErrorText(std::nullopt);
     }
     if (!message.isEmpty())
         showSnackMessage(message, kMessageTime);

@@ -136,7 +136,6 @@ AccountMenu::AccountMenu(AppController& controller)
     auto* tiles = row(6, {expanded(termTile(controller), 10), expanded(trafficTile(controller), 13),
                           expanded(devicesTile(controller), 10)});
     add(column(8, {tiles, actionBar(controller), new LinkReminderView(controller)})->on(surface::kBlock)->pad(10));
-    pad(0, 0, 0, 8);
 }
 
 }  // namespace kivo::ui

@@ -6,7 +6,7 @@
 namespace kivo::ui {
 
 /// The summary card of the home page: tiles for the term, the traffic and the devices, a bar of account actions, and
-/// the reminder to link an e-mail address or Telegram. It keeps 8 pixels free below itself.
+/// the reminder to link an e-mail address or Telegram.
 class AccountMenu : public Box {
 public:
     explicit AccountMenu(AppController& controller);

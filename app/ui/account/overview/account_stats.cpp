@@ -29,6 +29,7 @@ AccountStat unlimitedTraffic(std::optional<qint64> used, const QString& resetDat
 {
     return {.value = used ? i18n::trArgs("{n} ГБ", {{"n", gigabytesText(*used)}}) : "—",
             .suffix = used ? " / ∞" : "",
+            .bar = {0.0, color::kAccent},
             .summary = i18n::trArgs(resetDate.isEmpty() ? "Без ограничений" : "Без ограничений, сброс {date}",
                                     {{"date", resetDate}})};
 }

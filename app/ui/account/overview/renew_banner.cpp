@@ -9,6 +9,8 @@ namespace kivo::ui {
 namespace {
 
 constexpr int kFullLabelWidth = 150;
+constexpr double kGlowOpacity = 0.45;
+constexpr double kGlowBlur = 18;
 
 struct Colors {
     QColor background;
@@ -36,7 +38,7 @@ RenewBanner::RenewBanner(AppController& controller)
           tappable(row(8, {icon_, expanded(label_), pill_})->pad(14, 10), [&controller] { openRenewal(controller); }))
 {
     add(named(withHeight(button_, 48), "renew button"));
-    pad(0, 0, 0, 8);
+    glow_ = new GlowUnder(this, radius::kTile);
     onResize(label_, [this](QSize) { fitLabel(); });
     keepFresh(this, [this] { refresh(); }).onChanged(controller.state).paced([this] {
         return termTickPeriod(info_.expiry, now());
@@ -57,6 +59,8 @@ void RenewBanner::refresh()
 
     const auto [background, foreground] = colorsOf(level);
     button_->on({.fill = background, .radius = radius::kTile});
+    glow_->setGlow(level == RenewLevel::last ? std::optional<Glow>({alpha(background, kGlowOpacity), kGlowBlur})
+                                             : std::nullopt);
     pill_->on({.fill = alpha(foreground, 0.15), .radius = radius::kSmall});
     icon_->setColor(foreground);
     label_->setColor(foreground);

@@ -5,12 +5,13 @@
 
 namespace kivo::ui {
 
+class GlowUnder;
 class IconView;
 class Label;
 class Tappable;
 
 /// A button to renew the subscription, which counts down its last six days and turns redder. Before that it takes no
-/// space; otherwise it keeps 8 pixels free below itself.
+/// space.
 class RenewBanner : public Box {
 public:
     explicit RenewBanner(AppController& controller);
@@ -25,6 +26,7 @@ private:
     Label* left_;
     Box* pill_;
     Tappable* button_;
+    GlowUnder* glow_;
 };
 
 }  // namespace kivo::ui

@@ -9,6 +9,8 @@ constexpr TextStyle kValueStyle = type::kBody.bold();
 constexpr TextStyle kSuffixStyle = type::kBody.semibold().muted();
 constexpr int kSmallestSize = 9;
 constexpr int kChevronWidth = 14;
+/// Between a long value and the chevron, which has little room of its own on the left.
+constexpr int kChevronGap = 3;
 
 int widthAt(const AccountStat& stat, int size)
 {
@@ -49,6 +51,7 @@ void AccountStatTile::paintContent(Painter& painter)
     if (hasMenu_) {
         line.setWidth(line.width() - kChevronWidth);
         painter.drawIcon(QRectF(line.right() - 1, line.y(), 18, line.height()), Icon::chevronRight, color::kMuted);
+        line.setWidth(line.width() - kChevronGap);
     }
 
     // A long value first leaves the middle of the tile, and only then gets smaller.

@@ -1,5 +1,7 @@
 #include "app/ui/main/home/home_page.h"
 
+#include "app/ui/account/overview/account_menu.h"
+#include "app/ui/account/overview/renew_banner.h"
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/home/home_notices.h"
 #include "app/ui/main/home/home_scroll_view.h"
@@ -34,7 +36,10 @@ void moveInto(Box* box, QWidget* child, int index)
 
 HomePage::HomePage(AppController& app) : Box({Flex::Direction::row, 0, Align::fill}, {}), app_(app)
 {
-    topGroup_ = column(kSpacing, {new NoticeList(app.state, app.servers.subscription)})->pad(kPadding, 0);
+    topGroup_ =
+        column(kSpacing, {named(new AccountMenu(app), "account menu"), named(new RenewBanner(app), "renew banner"),
+                          new NoticeList(app.state, app.servers.subscription)})
+            ->pad(kPadding, 0);
     const QWidget* statusCard = makeLeftColumn();
     right_.box = column(kSpacing, {deviceLimitBanner(app), serverNotesCard(app)});
     for (const QString id : {"all", "hidden"}) {

@@ -3,29 +3,15 @@
 #include "app/ui/main/home/home_page.h"
 #include "app/ui/main/home/notice_list.h"
 #include "app/ui/shared/renew_level.h"
+#include "tests/fakes/ui/kit/paint_counter.h"
 #include "tests/fakes/ui/main/test_window.h"
 
-#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace kivo {
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-
-    int paints = 0;
-
-private:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 class Home : public testing::Test, public TestWindow {
 protected:
@@ -193,6 +179,37 @@ TEST_F(Home, AnnouncementExpandsAndStaysClosedUntilItChanges)
     refreshSubscription();
     EXPECT_TRUE(ui.has("announcement"));
     EXPECT_FALSE(ui.has("announcement more"));
+}
+
+TEST_F(Home, TheAccountCardAndTheRenewalBannerStandAboveTheStatusCard)
+{
+    const auto endIn = [this](Duration left) {
+        host.headers["subscription-userinfo"] =
+            QString("upload=0; download=0; total=0; expire=%1").arg(epochMilliseconds(now() + left) / 1000);
+    };
+    endIn(3 * 24h + 1h);
+    cabinet.signIn(stored);
+    open();
+    for (const char* name : {"expire tile", "traffic bar", "menu button", "invite button"})
+        EXPECT_TRUE(ui.has(name)) << name;
+    EXPECT_FALSE(ui.has("sign in button"));
+    EXPECT_EQ(textOf("renew left"), "осталось 3 дня");
+    const auto top = [this](const QString& name) { return ui.pointOf(name).y() - ui.find(name)->height() / 2; };
+    EXPECT_LT(top("account menu"), top("renew banner"));
+    EXPECT_LT(top("renew banner"), top("connection card"));
+
+    endIn(7 * 24h);
+    refreshSubscription();
+    EXPECT_FALSE(ui.has("renew banner"));
+    EXPECT_TRUE(ui.has("expire tile"));
+}
+
+TEST_F(Home, WithoutAnAccountTheCardOffersToSignIn)
+{
+    open();
+    EXPECT_TRUE(ui.has("sign in button"));
+    EXPECT_TRUE(ui.has("menu button"));
+    EXPECT_FALSE(ui.has("invite button") || ui.has("devices tile") || ui.has("renew banner"));
 }
 
 TEST_F(Home, AnnouncementLeavesTheNearingEndToTheRenewalBanner)
