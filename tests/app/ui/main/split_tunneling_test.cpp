@@ -137,6 +137,8 @@ TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
         {"\xff", "Это не файл настроек KivoVPN"},
         {R"({"kivovpn-settings":1,"sections":{"other":{}}})", "В файле нет настроек раздельного туннелирования"},
         {R"({"kivovpn-settings":1,"sections":{"split":{"excludedApps":[1]}}})", "Это не файл настроек KivoVPN"},
+        {R"({"kivovpn-settings":1,"sections":{"split":{"userRules":[{"value":"203.0.113.5","action":"block"}]}}})",
+         "Это не файл настроек KivoVPN"},
         {exported.leftJustified(1024 * 1024 + 1, ' '), "Это не файл настроек KivoVPN"},
         {exported.leftJustified(1024 * 1024, ' '), "Настройки загружены"},
     };
