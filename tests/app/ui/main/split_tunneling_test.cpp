@@ -1,4 +1,5 @@
 #include "app/ui/kit/layer.h"
+#include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
 
@@ -122,6 +123,24 @@ TEST_F(SplitPage, ProgramsComeFromTheRunningOnesOrFromAFile)
 
     EXPECT_EQ(app.settings.excludedApps, QStringList({"Telegram.exe", "MsMpEng.exe"}));
     EXPECT_EQ(app.settings.appServers, AppServers({{"Игра.exe", "203.0.113.1:443"}}));
+}
+
+TEST_F(SplitPage, ProgramsThatCannotBeListedShowAsNone)
+{
+    openSplitPage();
+    auto picked = ui::pickRunningPrograms(
+        []() -> Task<RunningPrograms> {
+            co_await delay(1s);
+            throw std::logic_error("broken list");
+        }(),
+        app.programIcons, {});
+    ui.advance(2s);
+
+    EXPECT_TRUE(ui.shows("Ничего не найдено"));
+    EXPECT_FALSE(ui.shows("Системные и служебные"));
+    EXPECT_TRUE(log.contains("apps: running list failed: broken list"));
+    ui.click("Отмена");
+    EXPECT_EQ(clock.await(std::move(picked)), std::nullopt);
 }
 
 TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
