@@ -16,6 +16,8 @@ BrandingText "KivoVPN ${VERSION}"
 !define SERVICE KivoVPNService
 !define SERVICE_SETUP 'binPath= "\"$INSTDIR\kivovpn-service.exe\"" start= auto DisplayName= KivoVPN'
 !define UNINSTALL_KEY Software\Microsoft\Windows\CurrentVersion\Uninstall\KivoVPN
+!define RUN_KEY Software\Microsoft\Windows\CurrentVersion\Run
+!define SCHEME_KEY Software\Classes\kivo
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -125,8 +127,17 @@ Section Uninstall
     !insertmacro SystemTool sc "delete ${SERVICE}"
     !insertmacro SystemTool netsh `advfirewall firewall delete rule name="KivoVPN LAN"`
 
-    DeleteRegValue HKCU Software\Microsoft\Windows\CurrentVersion\Run KivoVPN
-    DeleteRegKey HKCU Software\Classes\kivo
+    ; The app wrote these for the user who ran it: the one at the desktop, who need not be the administrator that runs
+    ; us. Without a desktop, ours are the only ones known.
+    Call un.DesktopUserSid
+    Pop $0
+    ${If} $0 != ""
+        DeleteRegValue HKU "$0\${RUN_KEY}" KivoVPN
+        DeleteRegKey HKU "$0\${SCHEME_KEY}"
+    ${Else}
+        DeleteRegValue HKCU "${RUN_KEY}" KivoVPN
+        DeleteRegKey HKCU "${SCHEME_KEY}"
+    ${EndIf}
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     Delete "$SMPROGRAMS\KivoVPN.lnk"
     RMDir /r /REBOOTOK "$INSTDIR"

@@ -1,9 +1,12 @@
-; Ending and starting processes from an elevated installer. The functions use $0 to $9 freely.
+; Ending and starting processes, and acting as the desktop user, from an elevated installer. The functions use $0 to
+; $9 freely.
 
 !define SE_DEBUG_PRIVILEGE 20
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 !define PROCESS_QUERY_END_AND_WAIT 0x101001
-!define TOKEN_DUPLICATE 0x2
+!define TOKEN_DUPLICATE_AND_QUERY 0xA
+!define TOKEN_USER 1
+!define TOKEN_USER_BYTES 256
 !define MAXIMUM_ALLOWED 0x2000000
 !define PROCESS_LIST_BYTES 65536
 !define STARTUPINFO_BYTES 104
@@ -37,14 +40,21 @@
         System::Free $2
     FunctionEnd
 
-    ; Takes a command line from the stack and starts it with the token of the desktop's shell: as the user who sits at
-    ; the computer, who need not be the administrator that let us run. Gives the process's handle, or 0.
-    Function ${un}StartAsDesktopUser
-        Pop $0
+    ; Gives in $4 the token of the desktop's shell, or 0: the user who sits at the computer, who need not be the
+    ; administrator that let us run. Uses only $1 to $4; the caller closes the token.
+    Function ${un}OpenDesktopUserToken
+        StrCpy $4 0
         System::Call 'user32::GetShellWindow() p .r1'
         System::Call 'user32::GetWindowThreadProcessId(p r1, *i .r2)'
         System::Call 'kernel32::OpenProcess(i ${PROCESS_QUERY_LIMITED_INFORMATION}, i 0, i r2) p .r3'
-        System::Call 'advapi32::OpenProcessToken(p r3, i ${TOKEN_DUPLICATE}, *p .r4)'
+        System::Call 'advapi32::OpenProcessToken(p r3, i ${TOKEN_DUPLICATE_AND_QUERY}, *p .r4)'
+        System::Call 'kernel32::CloseHandle(p r3)'
+    FunctionEnd
+
+    ; Takes a command line from the stack and starts it as the desktop user. Gives the process's handle, or 0.
+    Function ${un}StartAsDesktopUser
+        Pop $0
+        Call ${un}OpenDesktopUserToken
         System::Call 'advapi32::DuplicateTokenEx(p r4, i ${MAXIMUM_ALLOWED}, p 0, i 2, i 1, *p .r5) i .r8'
 
         System::Alloc ${STARTUPINFO_BYTES}
@@ -60,8 +70,28 @@
         System::Free $6
         System::Free $7
         System::Call 'kernel32::CloseHandle(p r1)'
-        System::Call 'kernel32::CloseHandle(p r3)'
         System::Call 'kernel32::CloseHandle(p r4)'
         System::Call 'kernel32::CloseHandle(p r5)'
     FunctionEnd
 !macroend
+
+; Only the uninstaller needs it. Gives the key of the desktop user's hive under HKU, their SID, or an empty text
+; when there is no desktop.
+Function un.DesktopUserSid
+    Call un.OpenDesktopUserToken
+    StrCpy $0 ""
+    System::Alloc ${TOKEN_USER_BYTES}
+    Pop $5
+    System::Call 'advapi32::GetTokenInformation(p r4, i ${TOKEN_USER}, p r5, i ${TOKEN_USER_BYTES}, *i .r6) i .r7'
+    ${If} $7 <> 0
+        System::Call '*$5(p .r6)'
+        System::Call 'advapi32::ConvertSidToStringSidW(p r6, *p .r8) i .r7'
+        ${If} $7 <> 0
+            System::Call 'kernel32::lstrcpynW(w .r0, p r8, i ${NSIS_MAX_STRLEN})'
+            System::Call 'kernel32::LocalFree(p r8)'
+        ${EndIf}
+    ${EndIf}
+    System::Free $5
+    System::Call 'kernel32::CloseHandle(p r4)'
+    Push $0
+FunctionEnd

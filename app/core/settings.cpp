@@ -14,9 +14,11 @@ Settings::Settings(Platform platform, const QString& file, AppState& state)
 void Settings::load()
 {
     const Json document = store_.load();
-    auto [values, problems] = readSettingsDocument(document);
+    auto [values, problems, refusedRules] = readSettingsDocument(document);
     for (const auto& problem : problems)
         logLine("settings: unreadable value, using defaults: " + problem);
+    for (const auto& rule : refusedRules)
+        logLine("settings: user rule dropped: " + rule);
 
     static_cast<SettingsValues&>(*this) = std::move(values);
     loaded_ = true;

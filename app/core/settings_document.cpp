@@ -250,6 +250,10 @@ SettingsReading readSettingsDocument(const Json& document)
             reading.problems.append(key.name + (": " + error.text()));
         }
     }
+    for (const auto& rule : json::elements(json::member(document, "userRules"))) {
+        if (!userRuleFromJson(rule))
+            reading.refusedRules.append(QString::fromStdString(rule.dump()));
+    }
     return reading;
 }
 

@@ -11,6 +11,8 @@ struct SettingsReading {
     SettingsValues values;
     /// "key: reason" for each key that holds what no version of the app wrote. Those keys alone have their defaults.
     QStringList problems;
+    /// The user rules, as stored, that no longer pass the check that a new rule must pass. They alone are left out.
+    QStringList refusedRules;
 };
 
 /// Reads the current keys and those of old versions. Never throws.

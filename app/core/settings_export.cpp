@@ -104,7 +104,8 @@ std::optional<Preferences> importedPreferences(const SettingsValues& current, co
     }
 
     const auto reading = readSettingsDocument(document);
-    return taken && reading.problems.isEmpty() ? std::optional<Preferences>(reading.values) : std::nullopt;
+    const bool whole = reading.problems.isEmpty() && reading.refusedRules.isEmpty();
+    return taken && whole ? std::optional<Preferences>(reading.values) : std::nullopt;
 }
 
 }  // namespace kivo

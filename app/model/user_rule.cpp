@@ -17,7 +17,8 @@ std::optional<QString> normalizeSite(QString site)
     static const QRegularExpression kAnySubdomain(R"(^(www|\*)\.)");
 
     site = site.remove(kScheme).section('/', 0, 0).remove(kAnySubdomain);
-    if (!isDomainName(site) || !hostToAscii(site))
+    const bool address = IpAddress::parse(site).has_value();  // As a site it would match nothing.
+    if (address || !isDomainName(site) || !hostToAscii(site))
         return std::nullopt;
     return site;
 }

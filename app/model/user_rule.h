@@ -25,7 +25,7 @@ struct UserRule {
 std::optional<UserRule> userRuleFromJson(const Json& entry);
 
 /// The stored form of what the user typed (a site loses its scheme, path and "www."), or none when it is not a value
-/// of that kind of rule.
+/// of that kind of rule. An address is never a site, with or without a scheme or a path.
 std::optional<QString> normalizeUserRuleValue(const QString& text, bool isIp);
 
 /// Whether the text has the form "geosite:name" or "geoip:name", in any case. The list need not exist.

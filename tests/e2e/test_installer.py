@@ -12,6 +12,8 @@ from lab.service import NAME
 from lab.waiting import wait_until
 
 INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+SCHEME_KEY = r"HKCU\Software\Classes\kivo"
 SERVICE_KEY = rf"HKLM\System\CurrentControlSet\Services\{NAME}"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KivoVPN"
 
@@ -82,7 +84,10 @@ def test_uninstaller_undoes_everything_but_ends_no_other_products_core(lab, inst
     with lab.service.connect() as client:
         assert [client.ask("LANPORT 10808"), client.ask("KILLSWITCH ON")] == ["OK", "OK"]
     lab.firewall.add("Another product")
+    lab.app.wait_for_window()
     lab.app.kill()
+    assert lab.wine.registry.read(SCHEME_KEY)  # The app registers its links for the user who runs it.
+    lab.wine.registry.write(RUN_KEY, KivoVPN=f'"{lab.wine.windows_path(installed / "kivovpn.exe")}" --autostart')
     lab.wine.registry.write(INTERNET_SETTINGS, ProxyEnable=1, ProxyServer="127.0.0.1:10809")
     backup = {"ProxyEnable": "0x1", "ProxyServer": "office:3128"}
     (lab.app.data_dir / "proxy-backup.json").write_text(json.dumps(backup))
@@ -92,4 +97,6 @@ def test_uninstaller_undoes_everything_but_ends_no_other_products_core(lab, inst
     assert lab.wine.registry.read(INTERNET_SETTINGS)["ProxyServer"] == "office:3128"
     assert lab.firewall.rules == [{"Name": "Another product"}] and not lab.filters.installed
     assert not (lab.wine.registry.read(SERVICE_KEY) or lab.wine.registry.read(UNINSTALL_KEY) or shortcuts(lab))
+    # Wine has no shell window, so the uninstaller finds no desktop user and takes its own hive, which is theirs here.
+    assert "KivoVPN" not in lab.wine.registry.read(RUN_KEY) and not lab.wine.registry.read(SCHEME_KEY)
     assert own_core.poll() is not None and foreign_core.poll() is None

@@ -10,6 +10,7 @@ from lab.profile import SUBSCRIPTION_URL, TRACE_URL
 from lab.waiting import wait_until
 
 LAN_PROXY = f"{CARD_ADDRESS}:7890"
+REASON_LINE = (110, 255)  # In the route check's answer, from the window's outer corner.
 
 
 def fetch_as_another_device(url):
@@ -22,17 +23,29 @@ def after(window, action, *arguments):
     window.wait_until_still(0.4)
 
 
-def test_saved_block_rule_reconnects_once_is_enforced_and_is_exported(lab, app):
+def copied(lab, window, x, y):
+    """The text of the selectable line at a point, once there is one, through the clipboard."""
+
+    def copy():
+        window.click(x, y)
+        window.click(x, y)  # The second click of a double click selects the whole line.
+        window.key("ctrl+c")
+        return lab.screen.clipboard().strip()
+
+    return wait_until(copy, "a line to copy")
+
+
+def test_saved_block_rule_reconnects_once_is_enforced_explained_and_comes_back_by_import(lab, app):
     exported = app.data_dir / "exported.json"
     powershell = lab.relay.programs["powershell"]
 
-    async def with_save_dialog(call):
-        if call.environment.get("KIVO_SAVE") != "1":
+    async def with_file_dialogs(call):
+        if "KIVO_SAVE" not in call.environment:
             return await powershell(call)
         await call.write_lines([lab.wine.windows_path(exported)])
         return 0
 
-    lab.relay.programs["powershell"] = with_save_dialog
+    lab.relay.programs["powershell"] = with_file_dialogs
     server = lab.servers["de"]
     app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "vpnOn": True, "lanShare": True,
                         "selectedId": server.server_key, "win": [436, 700]})
@@ -54,7 +67,27 @@ def test_saved_block_rule_reconnects_once_is_enforced_and_is_exported(lab, app):
     assert fetch_as_another_device("https://foreign2.test/")
 
     after(window, window.click, 220, 125)
-    window.key("shift+Tab", "shift+Tab", "Return")
-    rules = json.loads(wait_until(lambda: exported.exists() and exported.read_text(), "the exported file"))
-    assert rules["sections"]["split"]["userRules"] == [{"value": "foreign1.test", "action": "block"}]
+    after(window, window.key, *["shift+Tab"] * 4, "Return")  # "Check the route".
+    window.type("foreign1.test")
+    after(window, window.key, "Return")
+    assert copied(lab, window, *REASON_LINE) == "Your rule No. 1: foreign1.test"
     assert app.log.count("vpn: reconnected") == 1
+    after(window, window.key, "Escape", "Escape")  # The dialog, then the page.
+
+    after(window, window.click, 220, 125)
+    after(window, window.key, "shift+Tab", "shift+Tab", "Return")  # "Export".
+    saved = json.loads(wait_until(lambda: exported.exists() and exported.read_text(), "the exported file"))
+    assert saved["sections"]["split"]["userRules"] == [{"value": "foreign1.test", "action": "block"}]
+
+    after(window, window.key, *["shift+Tab"] * 4, "Return")  # The rule's "Remove", from "Export".
+    after(window, window.click, 395, 64)
+    app.wait_for_log("vpn: reconnected", count=2)
+    assert "userRules" not in app.settings and fetch_as_another_device("https://foreign1.test/")
+
+    after(window, window.click, 220, 125)
+    after(window, window.key, "shift+Tab", "Return")  # "Import".
+    app.wait_for_log("vpn: reconnected", count=3)
+    assert {key: app.settings.get(key) for key in saved["sections"]["split"]} == saved["sections"]["split"]
+    with pytest.raises(OSError):
+        fetch_as_another_device("https://foreign1.test/")
+    assert app.log.count("vpn: reconnected") == 3  # One for each save and one for the import.

@@ -136,7 +136,9 @@ TEST_F(SettingsDocument, ImportRefusesWhatIsNoSettingsFile)
     for (const char* file : {R"([])", R"({"kivovpn-settings": 2, "sections": {"split": {}}})",
                              R"({"kivovpn-settings": "1", "sections": {"split": {}}})",
                              R"({"kivovpn-settings": 1, "sections": {"split": [], "other": {}}})",
-                             R"({"kivovpn-settings": 1, "sections": {"split": {"excludedApps": [1]}}})"})
+                             R"({"kivovpn-settings": 1, "sections": {"split": {"excludedApps": [1]}}})",
+                             R"({"kivovpn-settings": 1, "sections": {"split": {"userRules": [
+                                 {"value": "a.test", "action": "block"}, {"value": "203.0.113.5", "action": "block"}]}}})"})
         EXPECT_FALSE(importedPreferences({}, Json::parse(file), {kSplitSection})) << file;
 }
 

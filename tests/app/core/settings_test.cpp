@@ -53,10 +53,15 @@ TEST_F(SettingsFile, DamagedFileFallsBackToItsCopyButADeletedOneDoesNot)
 
 TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
 {
-    writeFile(file, R"({"selectedAuto":5,"killSwitch":true})");
+    writeFile(file,
+              R"({"selectedAuto":5,"killSwitch":true,"userRules":[{"value":"http://203.0.113.5/","action":"block"},
+                        {"value":"a.test","action":"block"}]})");
 
-    EXPECT_TRUE(start().killSwitch);
+    const Settings& settings = start();
+    EXPECT_TRUE(settings.killSwitch);
+    EXPECT_EQ(settings.userRules, QList<UserRule>({{.value = "a.test", .action = RuleAction::block}}));
     EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: selectedAuto"));
+    EXPECT_TRUE(log.contains(R"(settings: user rule dropped: {"value":"http://203.0.113.5/","action":"block"})"));
 }
 
 TEST_F(SettingsFile, NothingIsWrittenBeforeTheFileHasBeenRead)

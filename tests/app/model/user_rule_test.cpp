@@ -17,7 +17,8 @@ TEST(UserRule, SitesAreStoredBare)
     for (const auto& [typed, stored] : kCases)
         EXPECT_EQ(normalizeUserRuleValue(typed, false), stored);
     for (const QString& typed :
-         QStringList{"", "localhost", "a b.com", "a.com:80", "geoip:private", QString(60, u'я') + ".ru"})
+         QStringList{"", "localhost", "a b.com", "a.com:80", "geoip:private", QString(60, u'я') + ".ru", "203.0.113.5",
+                     "http://203.0.113.5/", "www.203.0.113.5", "203.0.113.0/24", "2001:db8::1"})
         EXPECT_FALSE(normalizeUserRuleValue(typed, false)) << typed.toStdString();
 }
 
@@ -42,7 +43,8 @@ TEST(UserRule, StoredFormIsCheckedAgain)
               R"({"value":"a.com","action":"block"})");
     EXPECT_EQ(reread(R"({"value":"a.com","action":"proxy","server":""})"), R"({"value":"a.com","action":"proxy"})");
     for (const char* stored :
-         {R"({"value":"a.com","action":"drop"})", R"({"ip":true,"value":"a.com","action":"direct"})", "5"})
+         {R"({"value":"a.com","action":"drop"})", R"({"ip":true,"value":"a.com","action":"direct"})",
+          R"({"value":"http://203.0.113.5/","action":"block"})", "5"})
         EXPECT_EQ(reread(stored), "refused") << stored;
 }
 

@@ -1,7 +1,7 @@
 #include "app/ui/main/split/program_picker.h"
 
+#include "app/base/log.h"
 #include "app/core/i18n.h"
-#include "app/core/programs/running_programs.h"
 #include "app/ui/kit/kit.h"
 
 #include <QPixmapCache>
@@ -11,7 +11,7 @@ namespace {
 
 class RunningProgramsPicker : public DialogSheet {
 public:
-    RunningProgramsPicker(Platform platform, ProgramIcons& icons, const QStringList& alreadyChosen)
+    RunningProgramsPicker(Task<RunningPrograms> running, ProgramIcons& icons, const QStringList& alreadyChosen)
         : DialogSheet("Запущенные программы"_tr, true),
           icons_(icons),
           list_(column(0)->pad(4)),
@@ -29,16 +29,21 @@ public:
         add_->setEnabled(false);
 
         icons.refreshProgramIcons();
-        spawn(load(platform, alreadyChosen), "apps: running list failed: ");
+        spawn(load(std::move(running), alreadyChosen));
     }
 
 private:
     enum Body { loading, nothing, programs };
     using Rows = QMap<QString, QWidget*>;
 
-    Task<> load(Platform platform, QStringList alreadyChosen)
+    Task<> load(Task<RunningPrograms> listing, QStringList alreadyChosen)
     {
-        const auto running = co_await whileAlive(this, listRunningPrograms(platform));
+        RunningPrograms running;
+        try {
+            running = co_await whileAlive(this, std::move(listing));
+        } catch (const std::exception& error) {
+            logLine("apps: running list failed: " + errorText(error));  // Shown as two empty lists.
+        }
         userRows_ = addRows(running.user, alreadyChosen);
 
         headerText_ = label({}, type::kLabel.muted());
@@ -129,9 +134,10 @@ QWidget* programIcon(ProgramIcons& icons, const QString& program, int size)
     return view;
 }
 
-Task<std::optional<QStringList>> pickRunningPrograms(Platform platform, ProgramIcons& icons, QStringList alreadyChosen)
+Task<std::optional<QStringList>> pickRunningPrograms(Task<RunningPrograms> running, ProgramIcons& icons,
+                                                     QStringList alreadyChosen)
 {
-    return showDialog<QStringList>(new RunningProgramsPicker(platform, icons, alreadyChosen));
+    return showDialog<QStringList>(new RunningProgramsPicker(std::move(running), icons, alreadyChosen));
 }
 
 }  // namespace kivo::ui

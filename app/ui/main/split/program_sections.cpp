@@ -99,8 +99,8 @@ void ProgramSections::showNewPrograms()
 
 Task<> ProgramSections::addRunning(List list)
 {
-    const auto names = co_await whileAlive(
-        this, pickRunningPrograms(controller_.context.platform, controller_.programIcons, namesIn(list)));
+    const auto names = co_await whileAlive(this, pickRunningPrograms(listRunningPrograms(controller_.context.platform),
+                                                                     controller_.programIcons, namesIn(list)));
     addNames(names.value_or(QStringList()), list);
 }
 

@@ -61,7 +61,8 @@ QWidget* routeAnswerCard(const RouteVerdict& verdict, const ServerEntry& mainSer
     return column(6, {label(std::move(caption), type::kCaption),
                       row(10, {icon(look.icon, 22, look.color), label(look.text, type::kTitle.in(look.color))}),
                       verdict.kind == RouteKind::vpn ? label(server) : nullptr,
-                      label([verdict, rules] { return routeReasonText(verdict, rules); }, type::kCaption)})
+                      label([verdict, rules] { return routeReasonText(verdict, rules); }, type::kCaption)
+                          ->selectable()})  // The rule, to be copied into a question to support.
         ->pad(12)
         ->on(surface::tinted(look.color, 0.08, 0.35, radius::kTile));
 }

@@ -1,6 +1,5 @@
 #include "app/ui/main/split/split_draft.h"
 
-#include "app/base/ip_address.h"
 #include "app/engine/connection.h"
 #include "app/model/program_names.h"
 
@@ -17,13 +16,6 @@ QList<UserRule> typedRules(QList<UserRule> rules)
     }
     rules.removeIf([](const UserRule& rule) { return rule.value.isEmpty(); });
     return rules;
-}
-
-std::optional<QString> storedValue(const UserRule& rule)
-{
-    const auto value = normalizeUserRuleValue(rule.value, rule.ip);
-    const bool addressAsSite = !rule.ip && value && IpAddress::parse(*value);  // It would match nothing.
-    return addressAsSite ? std::nullopt : value;
 }
 
 std::optional<QString> serverOf(const AppServers& bindings, const QString& program)
@@ -91,7 +83,7 @@ std::variant<SplitChoices, QString> SplitDraft::checked(const GeoCatalog& catalo
     QStringList badAddresses;
     QStringList missingLists;
     for (auto& rule : choices.userRules) {
-        const auto value = storedValue(rule);
+        const auto value = normalizeUserRuleValue(rule.value, rule.ip);
         if (!value)
             (rule.ip ? badAddresses : badSites).append(rule.value);
         else if (catalog.lacks(*value))

@@ -1,4 +1,5 @@
 #include "app/ui/kit/layer.h"
+#include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
 
@@ -124,6 +125,24 @@ TEST_F(SplitPage, ProgramsComeFromTheRunningOnesOrFromAFile)
     EXPECT_EQ(app.settings.appServers, AppServers({{"Игра.exe", "203.0.113.1:443"}}));
 }
 
+TEST_F(SplitPage, ProgramsThatCannotBeListedShowAsNone)
+{
+    openSplitPage();
+    auto picked = ui::pickRunningPrograms(
+        []() -> Task<RunningPrograms> {
+            co_await delay(1s);
+            throw std::logic_error("broken list");
+        }(),
+        app.programIcons, {});
+    ui.advance(2s);
+
+    EXPECT_TRUE(ui.shows("Ничего не найдено"));
+    EXPECT_FALSE(ui.shows("Системные и служебные"));
+    EXPECT_TRUE(log.contains("apps: running list failed: broken list"));
+    ui.click("Отмена");
+    EXPECT_EQ(clock.await(std::move(picked)), std::nullopt);
+}
+
 TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
 {
     stored.userRules = {{.value = "пример.рф", .action = RuleAction::block}};
@@ -137,6 +156,8 @@ TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
         {"\xff", "Это не файл настроек KivoVPN"},
         {R"({"kivovpn-settings":1,"sections":{"other":{}}})", "В файле нет настроек раздельного туннелирования"},
         {R"({"kivovpn-settings":1,"sections":{"split":{"excludedApps":[1]}}})", "Это не файл настроек KivoVPN"},
+        {R"({"kivovpn-settings":1,"sections":{"split":{"userRules":[{"value":"203.0.113.5","action":"block"}]}}})",
+         "Это не файл настроек KivoVPN"},
         {exported.leftJustified(1024 * 1024 + 1, ' '), "Это не файл настроек KivoVPN"},
         {exported.leftJustified(1024 * 1024, ' '), "Настройки загружены"},
     };
