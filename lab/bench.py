@@ -137,7 +137,12 @@ def measure_inside(lab):
     offer_servers(lab, 1000)
     geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
     process = start_lab_program(lab, "bench.exe", stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    output, errors = process.communicate(timeout=900)
+    try:
+        output, errors = process.communicate(timeout=900)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        output, _ = process.communicate()
+        raise RuntimeError(f"bench.exe did not finish; its last samples: {output.splitlines()[-3:]}")
     if process.returncode:
         raise RuntimeError(f"bench.exe failed: {errors[-500:]}")
 
@@ -158,19 +163,30 @@ def run():
     if (load := os.getloadavg()[0]) > 2:
         print(f"The machine is busy (load {load:.0f}): the figures will be worse than they are.")
     lab = Lab(virtual_screen=True)
-    figures = measure_start(lab) | measure_connection(lab) | measure_inside(lab)
-    figures |= {
-        "start_ratio": figures["start_ms"] / figures["floor_start_ms"],
-        "memory_ratio": figures["memory_mb"] / figures["floor_memory_mb"],
-        "stall_ms": max(figures["refresh_stall_ms"], figures["route_check_stall_ms"]),
+    figures, failed = {}, False
+    for measure in (measure_start, measure_connection, measure_inside):
+        try:
+            figures |= measure(lab)
+        except (RuntimeError, TimeoutError, subprocess.SubprocessError) as error:
+            print(f"{measure.__name__} failed: {error}")
+            failed = True
+    derived = {
+        "start_ratio": ("start_ms", "floor_start_ms"),
+        "memory_ratio": ("memory_mb", "floor_memory_mb"),
     }
+    figures |= {name: figures[a] / figures[b] for name, (a, b) in derived.items() if a in figures and b in figures}
+    if "refresh_stall_ms" in figures:
+        figures["stall_ms"] = max(figures["refresh_stall_ms"], figures["route_check_stall_ms"])
 
     print(f"\n{'':20} {'measured':>9} {'at most':>8}")
     for name, (goal, what) in GOALS.items():
+        if name not in figures:
+            print(f"{name:20} {'-':>9} {goal:8} {'':6} {what}")
+            continue
         print(f"{name:20} {figures[name]:9.2f} {goal:8} {'MISSED' if figures[name] > goal else '':6} {what}")
     print()
     for name in sorted(figures.keys() - GOALS.keys()):
         print(f"{name:20} {figures[name]:9.2f}")
     rounded = {name: round(value, 3) for name, value in figures.items()}
     (REPOSITORY / "build/bench.json").write_text(json.dumps(rounded, indent=2, sort_keys=True) + "\n")
-    return 0
+    return 1 if failed else 0

@@ -47,10 +47,13 @@ Task<> measureStall(const char* name, Start start)
     report(name, longest);
 }
 
+/// A thousand servers take minutes to ping one by one, so the work is measured while that may still go on.
 Task<> untilMeasured(const Servers& servers)
 {
-    while (servers.latency.isPingingAll() || servers.health.checkPending())
-        co_await delay(100ms);
+    constexpr std::chrono::milliseconds kStep = 100ms, kPatience = 20s;
+    for (auto waited = 0ms; waited < kPatience && (servers.latency.isPingingAll() || servers.health.checkPending());
+         waited += kStep)
+        co_await delay(kStep);
 }
 
 Task<RouteCheckResult> checkRoute(const AppController& app)
