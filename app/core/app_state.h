@@ -15,6 +15,8 @@ public:
     void notify() { emit changed(); }
     /// For changes that come in bursts: one `notify`, 100 ms after the first request.
     void notifySoon();
+    /// Ends a burst: notifies at once in place of a pending `notifySoon`.
+    void notifyNow();
 
     /// A line under the connection's status, already translated. It goes after 20 s.
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
