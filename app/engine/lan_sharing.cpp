@@ -69,7 +69,7 @@ void LanSharing::setLanDeviceBlocked(const QString& address, bool blocked)
         logLine("lan: reconnecting to apply the block");
         connection_.reconnect({.keepSince = true});
     } else if (connection_.status() == VpnStatus::connecting && context_.settings.lanShare) {
-        connection_.reconnectWhenConnected();
+        connection_.setReconnectPending();
     }
 }
 
