@@ -37,6 +37,8 @@ signals:
     void changed();
     void windowShownChanged(bool shown);
     void batterySaverChanged(bool on);
+    /// Something other than its switch, such as the settings reset, has set the autostart.
+    void autostartChanged();
     /// Another instance has been started to take over. The shell ends this one.
     void quitRequested();
 
