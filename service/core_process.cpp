@@ -1,6 +1,7 @@
 #include "service/core_process.h"
 
 #include "service/files.h"
+#include "service/portable/command.h"
 #include "service/portable/config_screening.h"
 #include "service/portable/stream_reader.h"
 
@@ -71,6 +72,8 @@ DWORD CreateSuspendedCore(const std::wstring& configPath, HANDLE output, PROCESS
 Status CoreProcess::Start(std::string_view configuration)
 {
     Stop();
+    if (configuration.empty() || configuration.size() > kMaxDocumentSize)
+        return Failure("bad config size");
     if (std::string refusal = ScreenCoreConfig(configuration); !refusal.empty())
         return Failure(std::move(refusal));
     if (!PathExists(CoreProgram()))

@@ -29,8 +29,7 @@ Account::Account(Context context, CabinetClient& client, CabinetCalls& calls, Su
 Task<bool> Account::applyAccountSession(AccountSession session)
 {
     clearAccountCaches();
-    settings_.cabinetRefresh = session.refreshToken;
-    settings_.account = session;
+    const auto ours = storeSession(session);
 
     const LinkOutcome outcome = co_await subscription_.setSubscriptionLink(session.subscriptionUrl);
     if (outcome == LinkOutcome::applied) {
@@ -39,6 +38,12 @@ Task<bool> Account::applyAccountSession(AccountSession session)
     } else if (outcome == LinkOutcome::failed) {
         // The stored session, as its token may have been rotated meanwhile.
         calls_.pendingAccount = subscription_.deviceLimitReached() ? settings_.account : std::nullopt;
+        forgetSession();
+        settings_.save();
+        state_.notify();
+    } else if (!ours.superseded()) {
+        // Another link has come in its place, and the session must not stay beside it. Had a sign-in or a sign-out
+        // come, the session would be theirs to keep or to end.
         forgetSession();
         settings_.save();
         state_.notify();
@@ -148,10 +153,18 @@ void Account::revokeSession()
     forgetSession();
 }
 
+Generation::Ticket Account::storeSession(const AccountSession& session)
+{
+    settings_.cabinetRefresh = session.refreshToken;
+    settings_.account = session;
+    return sessionOwner_.advance();
+}
+
 void Account::forgetSession()
 {
     settings_.cabinetRefresh.reset();
     settings_.account.reset();
+    sessionOwner_.advance();
 }
 
 }  // namespace kivo

@@ -40,6 +40,8 @@ private:
     Task<> refreshSession(bool recheck);
     void adoptRefreshed(const AccountSession& session, bool recheck);
     void followSubscriptionLink(const QString& link);
+    /// The ticket stays current until another session is stored or this one is forgotten.
+    Generation::Ticket storeSession(const AccountSession& session);
     void revokeSession();
     void forgetSession();
 
@@ -50,6 +52,7 @@ private:
     Subscription& subscription_;
     VpnControl& vpn_;
     Timer deviceCountRecheckTimer_;
+    Generation sessionOwner_;
 };
 
 }  // namespace kivo

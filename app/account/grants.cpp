@@ -54,7 +54,7 @@ Task<std::optional<QString>> Grants::resolveInviteCode(QString text)
 std::optional<QString> Grants::grantFingerprint() const
 {
     const Settings& settings = context_.settings;
-    return settings.usesGrant() ? settings.grantFingerprint
+    return settings.usesGrant() ? settings.grantFingerprintValue
                                 : grantFingerprintOf(settings.subscriptionUrl.value_or(QString()));
 }
 
@@ -119,7 +119,7 @@ Task<bool> Grants::applyGrant(QString grant, std::optional<QString> fingerprint)
     if (!co_await setGrantLink(kGrantPrefix.toString() + grant))
         co_return false;
 
-    context_.settings.grantFingerprint = fingerprint;
+    context_.settings.grantFingerprintValue = fingerprint;
     co_await account_.leaveAccount();
     if (!sameSubscription)
         co_await reconnectAfterGrant();

@@ -27,11 +27,9 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 std::optional<QByteArray> decodeBase64(QStringView text)
 {
     QByteArray digits = text.toLatin1().replace('-', '+').replace('_', '/');
-    if (digits.endsWith('=')) {
-        if (digits.size() % 4 != 0)
-            return std::nullopt;
-        digits.chop(digits.endsWith("==") ? 2 : 1);
-    }
+    if (digits.size() % 4 != 0)
+        return std::nullopt;
+    digits.chop(digits.endsWith("==") ? 2 : digits.endsWith('=') ? 1 : 0);
     if (digits.size() % 4 == 1 || digits.contains('='))
         return std::nullopt;
     auto result = QByteArray::fromBase64Encoding(digits, QByteArray::AbortOnBase64DecodingErrors);
@@ -42,7 +40,10 @@ std::optional<QByteArray> decodeBase64(QStringView text)
 
 std::optional<QString> decodeBase64Text(QStringView text)
 {
-    const auto bytes = decodeBase64(text);
+    QString padded = text.toString();
+    if (!padded.endsWith(u'='))
+        padded.append(QString((4 - padded.size() % 4) % 4, u'='));
+    const auto bytes = decodeBase64(padded);
     return bytes ? decodeUtf8(*bytes) : std::nullopt;
 }
 

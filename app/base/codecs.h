@@ -12,9 +12,9 @@ namespace kivo {
 /// A leading byte-order mark is dropped.
 std::optional<QString> decodeUtf8(QByteArrayView bytes);
 
-/// Either alphabet, with its padding or without. Any other character, white space included, fails.
+/// Either alphabet, with its padding. Any other character, white space included, fails.
 std::optional<QByteArray> decodeBase64(QStringView text);
-/// Base64 of UTF-8 text.
+/// Base64 of UTF-8 text, whose padding may be missing, as subscription bodies and headers are written.
 std::optional<QString> decodeBase64Text(QStringView text);
 QString encodeBase64(const QByteArray& bytes);
 

@@ -24,12 +24,14 @@ Task<std::optional<RouteCheckResult>> runRouteCheck(AppController& app, RouteChe
     if (!server)
         co_return std::nullopt;
 
-    const CoreConfigOptions options = connectionOptions(app.settings, app.servers, *server);
-    const RouteCheckSetup setup{*server,       options.serverTemplate, options.tun,
-                                options.split, options.serviceRules,   app.folders.core()};
     QList<IpAddress> resolved;
     if (!target.address)
         resolved = co_await resolveAllStaggered(app.context.platform.network, target.host);
+
+    // The settings as they are once the name has been looked up, which can take seconds.
+    const CoreConfigOptions options = connectionOptions(app.settings, app.servers, *server);
+    const RouteCheckSetup setup{*server,       options.serverTemplate, options.tun,
+                                options.split, options.serviceRules,   app.folders.core()};
     co_return co_await runRouteCheck(setup, target, resolved);
 }
 

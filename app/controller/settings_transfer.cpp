@@ -41,6 +41,7 @@ Task<> resetSettings(AppController& app, AccountOnReset account)
     } catch (const RegistryError& error) {
         logLine("reset: autostart stays on: " + error.text());
     }
+    emit app.state.autostartChanged();
     app.state.notify();
 }
 

@@ -10,6 +10,12 @@ void AppState::notifySoon()
         notifyTimer_.startOnce(100ms, [this] { notify(); });
 }
 
+void AppState::notifyNow()
+{
+    notifyTimer_.stop();
+    notify();
+}
+
 void AppState::setStatusMessage(std::optional<QString> text)
 {
     statusMessage_ = std::move(text);

@@ -15,6 +15,8 @@ public:
     void notify() { emit changed(); }
     /// For changes that come in bursts: one `notify`, 100 ms after the first request.
     void notifySoon();
+    /// Ends a burst: notifies at once in place of a pending `notifySoon`.
+    void notifyNow();
 
     /// A line under the connection's status, already translated. It goes after 20 s.
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
@@ -35,6 +37,8 @@ signals:
     void changed();
     void windowShownChanged(bool shown);
     void batterySaverChanged(bool on);
+    /// Something other than its switch, such as the settings reset, has set the autostart.
+    void autostartChanged();
     /// Another instance has been started to take over. The shell ends this one.
     void quitRequested();
 

@@ -177,7 +177,7 @@ const std::vector<Key>& keys()
         field("subscriptionUrl", &Values::subscriptionUrl, strict),
         field("cabinetRefresh", &Values::cabinetRefresh, strict),
         field("homeWidgets", &Values::homeWidgets, strict).then(keepKnownWidgets),
-        field("grantFingerprint", &Values::grantFingerprint).writtenIf(usesGrant),
+        field("grantFingerprint", &Values::grantFingerprintValue).writtenIf(usesGrant),
         field("grantUnknown", &Values::grantUnknown).writtenIf(usesGrant),
         field("logSentAt", &Values::logSentAt),
         field("resumeAt", &Values::resumeAt),

@@ -71,7 +71,7 @@ struct Preferences {
 struct SettingsValues : Preferences {
     // The subscription
     std::optional<QString> subscriptionUrl;  ///< A link, or "kivo-grant:" and an id.
-    std::optional<QString> grantFingerprint;
+    std::optional<QString> grantFingerprintValue;
     bool grantUnknown = false;
     std::optional<QString> deviceKey;
     std::optional<QString> serversCache;

@@ -14,8 +14,8 @@ QString describeConnection(const std::optional<ConnectionFacts>& facts)
         return "not connected";
 
     QStringList parts = {"server «" + facts->server.nameWithoutFlag() + "»"};
-    if (facts->fallbackFor)
-        parts.append("fallback for «" + facts->fallbackFor->nameWithoutFlag() + "»");
+    if (facts->fallbackOrigin)
+        parts.append("fallback for «" + facts->fallbackOrigin->nameWithoutFlag() + "»");
     parts.append(describeTransport(facts->serverTemplate, facts->server));
     parts.append(facts->serverTemplate ? "panel template" : "built from the link");
     if (usesFragmentation(facts->serverTemplate, facts->server))

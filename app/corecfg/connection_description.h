@@ -12,7 +12,7 @@ namespace kivo {
 /// What there is to tell about the live connection.
 struct ConnectionFacts {
     ServerEntry server;
-    std::optional<ServerEntry> fallbackFor;  ///< The server that it stands in for.
+    std::optional<ServerEntry> fallbackOrigin;  ///< The server that it stands in for.
     ServerTemplate serverTemplate;
 };
 

@@ -241,14 +241,14 @@ void Connection::reconnect(ReconnectOptions options)
 bool Connection::reconnectToApply(ReconnectOptions options)
 {
     if (status() == VpnStatus::connecting)
-        reconnectWhenConnected();
+        setReconnectPending();
     reconnect(std::move(options));
     return status() == VpnStatus::connecting;
 }
 
 Task<> Connection::runReconnect(ReconnectOptions options)
 {
-    const ServerEntry previous = tunnel_->wantedServer();
+    const ServerEntry previous = tunnel_->fallbackOrigin.value_or(tunnel_->server);
     const Ticket ticket = enter(Phase::reconnecting);
     context_.state.setStatusMessage(std::nullopt);
     context_.state.notify();

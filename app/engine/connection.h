@@ -59,7 +59,7 @@ public:
     /// Starts rebuilding the tunnel. Nothing unless connected.
     void reconnect(ReconnectOptions options = {});
     void switchTo(const ServerEntry& target) override { reconnect({.target = target}); }
-    void reconnectWhenConnected() override { reconnectPending_ = true; }
+    void setReconnectPending() override { reconnectPending_ = true; }
     /// For a setting that needs a new tunnel: reconnects now, or once the connect under way has succeeded. False when
     /// there is neither.
     bool reconnectToApply(ReconnectOptions options = {});

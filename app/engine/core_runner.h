@@ -46,6 +46,8 @@ public:
     LanInbound& lan() { return lan_; }
     const SystemProxy& systemProxy() const { return systemProxy_; }
     const std::optional<RunningCore>& running() const { return running_; }
+    /// Of the running core.
+    std::optional<quint16> probePort() const { return running_ ? std::optional(running_->probePort) : std::nullopt; }
 
     /// Restores the proxy, kills the cores and looks for the service. With `vpnWasOn` the service keeps its tunnel and
     /// its block for the connect that must follow.

@@ -251,7 +251,7 @@ Task<ExitInfo> Dialer::bringTunnelUp(Ticket ticket, ServerEntry server, Address 
 
 Task<ExitInfo> Dialer::verifyExit(Ticket ticket, Address direct)
 {
-    ExitInfo exit = co_await ticket.step(checkExit(context_.platform.network, runner_.running().value().probePort));
+    ExitInfo exit = co_await ticket.step(checkExit(context_.platform.network, runner_.probePort()));
     if (direct && direct == IpAddress::parse(exit.ip)) {
         throw VpnError(
             i18n::tr("Подключение не изменило IP-адрес: трафик идёт мимо VPN. Попробуйте другую локацию или режим."));

@@ -14,10 +14,10 @@ struct WorkingTunnel {
     std::optional<ServerEntry> fallbackOrigin;  ///< The server that `server` stands in for.
     ExitInfo exit;
 
-    const ServerEntry& wantedServer() const { return fallbackOrigin ? *fallbackOrigin : server; }
     bool serves(const ServerEntry& wanted) const
     {
-        return wanted.identity() == server.identity() || wanted.identity() == wantedServer().identity();
+        return wanted.identity() == server.identity() ||
+               wanted.identity() == fallbackOrigin.value_or(server).identity();
     }
 };
 

@@ -21,9 +21,11 @@ Url traceUrl(const QString& host)
     return Url::of("https://" + host + "/cdn-cgi/trace");
 }
 
-SharedClient tunnelClient(Network& network, quint16 probePort)
+SharedClient tunnelClient(Network& network, std::optional<quint16> probePort)
 {
-    return std::make_shared<HttpClient>(network, kTunnelLimit, HttpRoute{.proxyPort = probePort});
+    if (!probePort)
+        throw VpnError(i18n::tr("VPN не подключён"));
+    return std::make_shared<HttpClient>(network, kTunnelLimit, HttpRoute{.proxyPort = *probePort});
 }
 
 Task<ExitInfo> askForExit(SharedClient client)
@@ -74,12 +76,12 @@ std::optional<ExitInfo> parseTrace(const QString& text)
     return ExitInfo{values.value("ip"), country == u"XX" ? std::nullopt : std::optional(country)};
 }
 
-Task<ExitInfo> fetchExitInfo(Network& network, quint16 probePort)
+Task<ExitInfo> fetchExitInfo(Network& network, std::optional<quint16> probePort)
 {
-    return askForExit(tunnelClient(network, probePort));
+    co_return co_await askForExit(tunnelClient(network, probePort));
 }
 
-Task<ExitInfo> checkExit(Network& network, quint16 probePort)
+Task<ExitInfo> checkExit(Network& network, std::optional<quint16> probePort)
 {
     const SharedClient client = tunnelClient(network, probePort);
     auto exit = co_await orNone(askRepeatedly(client, kExitAttempts));

@@ -23,12 +23,13 @@ public:
 /// Reads the "key=value" lines of a trace answer; none without an address.
 std::optional<ExitInfo> parseTrace(const QString& text);
 
-/// The tunnel's exit, asked once through a core's probe inbound. Fails with VpnError or the request's error.
-Task<ExitInfo> fetchExitInfo(Network& network, quint16 probePort);
+/// The tunnel's exit, asked once through a core's probe inbound, none when no core runs. Fails with VpnError or the
+/// request's error.
+Task<ExitInfo> fetchExitInfo(Network& network, std::optional<quint16> probePort);
 
 /// The same for a new tunnel, whose first connections may hang: up to three overlapping attempts.
-/// Fails with ServerSilentError.
-Task<ExitInfo> checkExit(Network& network, quint16 probePort);
+/// Fails with ServerSilentError, or with VpnError when no core runs.
+Task<ExitInfo> checkExit(Network& network, std::optional<quint16> probePort);
 
 /// The IPv4 address by which the computer's own traffic leaves now, whatever its route.
 Task<std::optional<IpAddress>> fetchSystemExitAddress(Network& network);

@@ -8,10 +8,13 @@ std::optional<int> LanInbound::checkLanPort(std::optional<int> wanted)
 {
     wantedPort_ = wanted;
     warning_.reset();
-    if (!wanted || heldByOutgoingCore(*wanted) || context_.platform.network.isPortFree(*wanted))
+    if (!wanted || heldByOutgoingCore(*wanted))
+        return wanted;
+    const auto error = context_.platform.network.listenError(*wanted);
+    if (!error)
         return wanted;
 
-    logLine(QString("lan: port %1 is busy").arg(*wanted));
+    logLine(QString("lan: port %1 is busy: %2").arg(*wanted).arg(*error));
     warning_ =
         i18n::trArgs("Порт {port} занят другой программой. Закройте её или выберите другой порт в настройках раздачи.",
                      {{"port", *wanted}});

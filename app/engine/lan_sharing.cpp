@@ -69,7 +69,7 @@ void LanSharing::setLanDeviceBlocked(const QString& address, bool blocked)
         logLine("lan: reconnecting to apply the block");
         connection_.reconnect({.keepSince = true});
     } else if (connection_.status() == VpnStatus::connecting && context_.settings.lanShare) {
-        connection_.reconnectWhenConnected();
+        connection_.setReconnectPending();
     }
 }
 
@@ -77,10 +77,23 @@ Task<std::optional<LanStatus>> LanSharing::lanStatus()
 {
     if (!active())
         co_return std::nullopt;
+    try {
+        co_return co_await readLanStatus();
+    } catch (const Error& error) {
+        logLine("lan: status failed: " + error.text());
+        co_return std::nullopt;
+    }
+}
+
+Task<std::optional<LanStatus>> LanSharing::readLanStatus()
+{
     LanInbound& inbound = runner_.lan();
     const int port = *appliedLanPort();
-    if (!inbound.activePort())
+    if (!inbound.activePort()) {
+        if (!inbound.warning())
+            co_return std::nullopt;
         co_return LanStatus{.port = port, .warning = inbound.warning()};
+    }
 
     const LanAddresses own = co_await listAddresses();
     QStringList peers = co_await listLanPeers(port);

@@ -33,10 +33,12 @@ public:
     bool setLanPort(int port);
     void setLanDeviceBlocked(const QString& address, bool blocked);
 
-    /// None unless `active`. What cannot be found out is logged and left out.
+    /// None unless `active`, and none while the core shares nothing and has no warning to give. What cannot be found
+    /// out is logged and left out.
     Task<std::optional<LanStatus>> lanStatus();
 
 private:
+    Task<std::optional<LanStatus>> readLanStatus();
     void applyLanSharingChange();
     Task<> removeLanFirewallRule();
     Task<LanAddresses> listAddresses();

@@ -83,8 +83,7 @@ Task<> LinkWatchdog::checkLink(Ticket ticket)
     if (!events.alert() && ++watch_->ticks % paceOf(context_.state).ticksPerExitCheck != 0)
         co_return;
 
-    const quint16 probePort = runner_.running().value().probePort;
-    if (const auto exit = co_await ticket.step(orNone(fetchExitInfo(context_.platform.network, probePort))))
+    if (const auto exit = co_await ticket.step(orNone(fetchExitInfo(context_.platform.network, runner_.probePort()))))
         onExitAnswered(*exit, events);
     else
         co_await onExitSilent(ticket, events);

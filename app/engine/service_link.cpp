@@ -20,8 +20,13 @@ Task<std::shared_ptr<ServiceLink>> ServiceLink::connectService(ServicePipe& pipe
         co_return std::shared_ptr<ServiceLink>();
 
     const std::shared_ptr<ServiceLink> link(new ServiceLink(std::move(connection)));
-    const auto greeting = co_await orNone(link->send("PING"));
-    if (greeting && greeting->startsWith("OK kivovpn-service"))
+    QString greeting;
+    try {
+        greeting = co_await link->send("PING");
+    } catch (const VpnError&) {
+        // As good as no service.
+    }
+    if (greeting.startsWith("OK kivovpn-service"))
         co_return std::shared_ptr(link);
     link->close();
     co_return std::shared_ptr<ServiceLink>();
@@ -109,8 +114,13 @@ Task<bool> releaseService(std::shared_ptr<ServiceLink> link)
 
 Task<> pullServiceLog(std::shared_ptr<ServiceLink> link)
 {
-    const auto lines = co_await orNone(link->fetchLog());
-    for (const QString& line : lines.value_or(QStringList()))
+    QStringList lines;
+    try {
+        lines = co_await link->fetchLog();
+    } catch (const VpnError&) {
+        // The log can wait for the next time.
+    }
+    for (const QString& line : lines)
         logLine("xray: " + line);
 }
 

@@ -26,9 +26,10 @@ Task<> ServiceSession::checkService()
         co_return;
 
     const Link link = co_await ServiceLink::connectService(pipe_);
-    if (link && hold_ == Hold::unwanted)
+    if (link && hold_ == Hold::unwanted) {
+        mayRunCore_ = true;  // Until the service confirms that it has let go.
         co_await releaseOver(link);
-    else if (link && hold_ == Hold::wanted)
+    } else if (link && hold_ == Hold::wanted)
         mayRunCore_ = (co_await orNone(link->isRunning())).value_or(true);
 
     available_ = link != nullptr;

@@ -30,6 +30,16 @@ std::optional<QString> readInternetSetting(const Registry& registry, const char*
     return number ? "0x" + QString::number(*number, 16) : std::get<QString>(*value);
 }
 
+/// A value of ours that stays does less harm than a restore that stops before the user's other values are back.
+void removeInternetSetting(Registry& registry, const char* name)
+{
+    try {
+        registry.remove(kInternetSettings, name);
+    } catch (const RegistryError&) {
+        // Ignored, as the value may not exist anyway.
+    }
+}
+
 /// Null for a damaged file, which switches the proxy off.
 Json readBackup(const QString& path)
 {
@@ -96,7 +106,7 @@ void SystemProxy::restoreSystemProxy()
             if (const auto text = json::text(json::member(backup, name)))
                 platform_.registry.write(kInternetSettings, name, *text);
             else
-                platform_.registry.remove(kInternetSettings, name);
+                removeInternetSetting(platform_.registry, name);
         }
     } catch (const RegistryError& error) {
         throw changeFailure(error);

@@ -52,8 +52,8 @@ public:
     virtual Task<QList<NetworkInterface>> interfaces() = 0;
     /// Distinct loopback ports that were free a moment ago. Throws NetworkError.
     virtual QList<quint16> reserveLocalPorts(int count) = 0;
-    /// Whether a program could listen on this port of every IPv4 address.
-    virtual bool isPortFree(quint16 port) = 0;
+    /// None when a program could listen on this port of every IPv4 address, else the socket library's error number.
+    virtual std::optional<int> listenError(quint16 port) = 0;
 };
 
 }  // namespace kivo

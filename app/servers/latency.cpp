@@ -33,7 +33,7 @@ Task<> Latency::pingAll()
     --fullPingsRunning_;
     lastPingAll_ = now();
     check_.startServerCheck();
-    state_.notify();
+    state_.notifyNow();
     if (failure)
         failure->rethrow();
 }

@@ -84,7 +84,7 @@ void ServerChoice::chooseAutoGroup(const AutoGroup& group)
     if (const auto target = autoPick(); target && status() == VpnStatus::connected)
         tunnel_->switchTo(*target);
     else if (status() == VpnStatus::connecting)
-        tunnel_->reconnectWhenConnected();
+        tunnel_->setReconnectPending();
 }
 
 ServerList ServerChoice::autoCandidates(const AutoGroup& group) const

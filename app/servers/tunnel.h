@@ -16,7 +16,7 @@ public:
     /// Starts moving a live connection to the server, and does not wait for it.
     virtual void switchTo(const ServerEntry& target) = 0;
     /// Asks the connect that is under way for one reconnect once it has succeeded.
-    virtual void reconnectWhenConnected() = 0;
+    virtual void setReconnectPending() = 0;
 };
 
 }  // namespace kivo

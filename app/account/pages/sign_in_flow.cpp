@@ -163,16 +163,24 @@ Task<> SignInFlow::runSignInPoll(OutsideMethod method)
     attempt_.emplace();
     setError({});
     setBusy(true);
+    // An attempt that was given up, or a page that has closed, unwinds past this with `Abandoned` and is left alone.
+    const auto failure = co_await failureOf(signInOutside(method));
+    leaveSignInWait();
     try {
-        const AccountSession session = co_await awaitConfirmation(method);
-        co_await duringAttempt(finishSignIn(session));
+        if (failure)
+            failure->rethrow();
     } catch (const GoogleInAppUnavailableError& error) {
         setError(error.text());
         context_.desktop.openLinkText(cabinetPage());
     } catch (const CabinetError& error) {
         setError(error.text());
     }
-    leaveSignInWait();
+}
+
+Task<> SignInFlow::signInOutside(OutsideMethod method)
+{
+    const AccountSession session = co_await awaitConfirmation(method);
+    co_await duringAttempt(finishSignIn(session));
 }
 
 Task<AccountSession> SignInFlow::awaitConfirmation(OutsideMethod method)

@@ -81,6 +81,7 @@ private:
     Task<> verifyCode(QString email, QString code);
 
     Task<> runSignInPoll(OutsideMethod method);
+    Task<> signInOutside(OutsideMethod method);
     Task<AccountSession> awaitConfirmation(OutsideMethod method);
     template <typename T>
     Task<T> duringAttempt(Task<T> task) const

@@ -180,9 +180,12 @@ QList<quint16> QtNetwork::reserveLocalPorts(int count)
     return ports;
 }
 
-bool QtNetwork::isPortFree(quint16 port)
+std::optional<int> QtNetwork::listenError(quint16 port)
 {
-    return QTcpServer().listen(QHostAddress::AnyIPv4, port);
+    QTcpServer listener;
+    if (listener.listen(QHostAddress::AnyIPv4, port))
+        return std::nullopt;
+    return int(listener.serverError());
 }
 
 }  // namespace kivo

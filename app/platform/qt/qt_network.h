@@ -13,7 +13,7 @@ public:
     Task<QList<IpAddress>> lookup(const QString& host) override;
     Task<QList<NetworkInterface>> interfaces() override;
     QList<quint16> reserveLocalPorts(int count) override;
-    bool isPortFree(quint16 port) override;
+    std::optional<int> listenError(quint16 port) override;
 };
 
 }  // namespace kivo

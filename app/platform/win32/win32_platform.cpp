@@ -49,11 +49,15 @@ public:
 
     bool isElevated() const override
     {
-        alignas(SID) std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
-        DWORD size = administrators.size();
-        BOOL member = FALSE;
-        return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size) &&
-               CheckTokenMembership(nullptr, administrators.data(), &member) && member;
+        // The token does not change while the process runs.
+        static const bool elevated = [] {
+            alignas(SID) std::array<BYTE, SECURITY_MAX_SID_SIZE> administrators{};
+            DWORD size = administrators.size();
+            BOOL member = FALSE;
+            return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size) &&
+                   CheckTokenMembership(nullptr, administrators.data(), &member) && member;
+        }();
+        return elevated;
     }
 
     std::optional<bool> readBatterySaver() const override

@@ -77,7 +77,7 @@ TEST_F(Inviting, ARedeemedInviteReplacesTheAccountAndMovesTheConnection)
 
     const SettingsValues stored = storedSettings();
     EXPECT_EQ(stored.subscriptionUrl, "kivo-grant:secret-grant");
-    EXPECT_EQ(stored.grantFingerprint, "print");
+    EXPECT_EQ(stored.grantFingerprintValue, "print");
     EXPECT_FALSE(stored.signedIn() || cabinet.accepts(token));
     EXPECT_NE(json::text(cabinet.bodies[kRedeem]["device_key"]), stored.deviceKey);
     EXPECT_EQ(servers.catalog.servers().size(), 3);

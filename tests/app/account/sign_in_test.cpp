@@ -205,6 +205,20 @@ TEST_F(SignIn, ASignInStoppedByTheDeviceLimitCanFreeAPlaceAndGoOn)
     expectSignedIn();
 }
 
+TEST_F(SignIn, AnyFailureAfterAConfirmationEndsTheWait)
+{
+    reachDeviceLimit();
+    dialog = []() -> Task<bool> {
+        co_await delay(0ms);
+        throw std::runtime_error("the dialog broke");
+    };
+    cabinet.confirmed = true;
+    page->signInWithTelegram();
+    clock.advance(5s);
+    EXPECT_FALSE(page->busy() || page->wait());
+    EXPECT_TRUE(log.contains("the dialog broke"));
+}
+
 TEST_F(SignIn, ASubscriptionThatCannotBeHadStoresNoToken)
 {
     reachDeviceLimit();
@@ -217,6 +231,26 @@ TEST_F(SignIn, ASubscriptionThatCannotBeHadStoresNoToken)
     host.headers.clear();
     EXPECT_FALSE(clock.await(services.account.retryPendingSignIn()));
     EXPECT_FALSE(services.account.pendingAccount() || storedSettings().signedIn() || settings.account);
+}
+
+TEST_F(SignIn, ALinkThatOvertakesTheSignInEndsItButASecondSignInStays)
+{
+    host.delay = 5s;
+    cabinet.reply("POST app/invite/redeem", 404);
+    page->signInWithPassword();
+    ASSERT_TRUE(clock.advanceUntil([this] { return settings.signedIn(); }));
+    spawn(services.grants.redeemInvite(FakeCabinet::kInviteCode));
+    ASSERT_TRUE(clock.advanceUntil([this] { return !page->busy(); }));
+    EXPECT_FALSE(storedSettings().signedIn() || settings.account);
+    EXPECT_EQ(signIns, 0);
+
+    page->fields.password = "secret pass";
+    page->signInWithPassword();
+    ASSERT_TRUE(clock.advanceUntil([this] { return settings.signedIn(); }));
+    spawn(services.account.applyAccountSession(*settings.account));
+    clock.advance(20s);
+    EXPECT_TRUE(storedSettings().signedIn());
+    EXPECT_EQ(settings.subscriptionUrl, host.link());
 }
 
 TEST_F(SignIn, OneFieldTakesBothAnInviteAndALink)

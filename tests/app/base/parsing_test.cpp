@@ -11,8 +11,10 @@ namespace {
 
 TEST(Codecs, RefuseWhatQtWouldGuessAt)
 {
-    for (const QString text : {"QQ=", "Q", "QQ==QQ==", "Q Q=", "QUJD\n", "QUJД", "===="})
+    for (const QString text : {"QQ=", "Q", "QQ==QQ==", "Q Q=", "QUJD\n", "QUJД", "====", "-_8"})
         EXPECT_EQ(decodeBase64(text), std::nullopt) << qPrintable(text);
+    for (const QString text : {"Q", "0Y8=="})
+        EXPECT_EQ(decodeBase64Text(text), std::nullopt) << qPrintable(text);
     for (const QString text : {"%", "a%4", "%zz", "%FF", "%D0"})
         EXPECT_EQ(percentDecode(text), std::nullopt) << qPrintable(text);
     for (const QString text : {"", "+8", " 8", "8.0", "٨", "9223372036854775808"})
@@ -20,8 +22,10 @@ TEST(Codecs, RefuseWhatQtWouldGuessAt)
     for (const char* bytes : {"\xC0\x80", "\xED\xA0\x80", "abc\xD0"})
         EXPECT_EQ(decodeUtf8(QByteArray(bytes)), std::nullopt);
 
-    EXPECT_EQ(decodeBase64(u"-_8"), QByteArray("\xFB\xFF"));
+    EXPECT_EQ(decodeBase64(u"-_8="), QByteArray("\xFB\xFF"));
     EXPECT_EQ(decodeBase64(u"+/8="), QByteArray("\xFB\xFF"));
+    EXPECT_EQ(decodeBase64Text(u"0Y8"), "я");
+    EXPECT_EQ(decodeBase64Text(u"0Y8="), "я");
     EXPECT_EQ(percentDecode(u"a+%D1%8F я"), "a+я я");
     EXPECT_EQ(formDecode(u"a+%2B"), "a +");
 }

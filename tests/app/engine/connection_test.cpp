@@ -318,6 +318,18 @@ TEST_F(ConnectionTest, TheBlockOfATimedOutStartIsReleasedEvenIfThatTakesAnotherT
     EXPECT_TRUE(released());
 }
 
+TEST_F(ConnectionTest, AServiceThatDoesNotLetGoAtStartUpStillCountsAsHoldingATunnel)
+{
+    service.killSwitchOn = service.coreRunning = true;
+    service.answer("KILLSWITCH OFF", "ERR access denied");
+    clock.await(coreRunner.recoverAfterPreviousRun());
+    EXPECT_TRUE(coreRunner.tunActive());
+
+    clock.advance(21s);
+    EXPECT_TRUE(released());
+    EXPECT_FALSE(coreRunner.tunActive());
+}
+
 /// The next run of the app, after a crash that left the service its tunnel and its block.
 struct AfterCrashTest : ConnectionTest {
     AfterCrashTest()

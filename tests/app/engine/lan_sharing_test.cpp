@@ -62,6 +62,7 @@ TEST_F(LanSharingTest, ABusyPortOrAnOldServiceOnlyWarns)
     toggle();
     EXPECT_FALSE(status().deviceCount);
     EXPECT_TRUE(status().warning->startsWith("Порт 7890 занят"));
+    EXPECT_TRUE(log.contains("lan: port 7890 is busy: 8"));
     EXPECT_FALSE(service.config.contains("lan-in"));
 
     service.answer("LANPORT", "ERR unknown command");
@@ -69,6 +70,14 @@ TEST_F(LanSharingTest, ABusyPortOrAnOldServiceOnlyWarns)
     clock.settle();
     EXPECT_TRUE(status().warning->endsWith("служба KivoVPN старой версии"));
     EXPECT_TRUE(service.config.contains("lan-in"));
+}
+
+TEST_F(LanSharingTest, NoStatusWhileTheCoreSharesNothing)
+{
+    toggle();
+    clock.await(coreRunner.stopCore());
+    EXPECT_EQ(connection.status(), VpnStatus::connected);
+    EXPECT_FALSE(clock.await(lanSharing.lanStatus()));
 }
 
 TEST_F(LanSharingTest, DevicesAreListedForFiveMinutesUnlessBlocked)

@@ -60,6 +60,16 @@ TEST_F(SystemProxyTest, NothingChangesUnlessTheBackupIsWhole)
     EXPECT_EQ(stored(), usersOwn);
 }
 
+TEST_F(SystemProxyTest, AValueThatCannotBeDeletedDoesNotHoldUpTheRestore)
+{
+    store(usersOwn);
+    proxy.setSystemProxy(1000);
+    registry.unwritable = {"ProxyOverride"};
+    proxy.restoreSystemProxy();
+    EXPECT_EQ(registry.read(key, "ProxyServer"), usersOwn["ProxyServer"]);
+    EXPECT_FALSE(QFile::exists(backup));
+}
+
 TEST_F(SystemProxyTest, ADamagedBackupSwitchesTheProxyOff)
 {
     proxy.setSystemProxy(1000);

@@ -71,6 +71,16 @@ TEST_F(TunnelChecksTest, ExitCheckOverlapsItsAttempts)
     EXPECT_EQ(timeUntilAnswer({FakeNetwork::Reply::never(), {"nonsense"}, good}), 1900ms);
 }
 
+TEST_F(TunnelChecksTest, WithoutACoreTheExitIsNotAsked)
+{
+    clock.await(coreRunner.startWithAdapter({server(0)}));
+    clock.await(coreRunner.stopCore());
+    for (auto* check : {&fetchExitInfo, &checkExit}) {
+        const auto failure = clock.await(failureOf(check(network, coreRunner.probePort())));
+        EXPECT_EQ(failure.value().text(), "VPN не подключён");
+    }
+}
+
 TEST_F(TunnelChecksTest, DirectAddressIsRememberedForHalfAnHour)
 {
     DirectAddress direct(network);

@@ -52,6 +52,11 @@ TEST_F(Pinging, APassStartsItsServersInTurnAndShowsEachForAMoment)
     clock.advance(40ms);
     EXPECT_EQ(servers.latency.lastPingAll(), now());
     EXPECT_EQ(network.openSockets(), 0);
+
+    int notices = 0;
+    QObject::connect(&state, &AppState::changed, [&] { ++notices; });
+    clock.advance(1s);
+    EXPECT_EQ(notices, 0);  // The end of the pass has told everything.
 }
 
 TEST_F(Pinging, BadResultsGetMoreTries)

@@ -11,7 +11,7 @@ struct RecordingTunnel final : Tunnel {
     VpnStatus status() const override { return state; }
     std::optional<ServerEntry> currentServer() const override { return current; }
     void switchTo(const ServerEntry& target) override { calls.append((current = target)->name); }
-    void reconnectWhenConnected() override { calls.append("later"); }
+    void setReconnectPending() override { calls.append("later"); }
 
     VpnStatus state = VpnStatus::disconnected;
     std::optional<ServerEntry> current;

@@ -66,7 +66,11 @@ public:
     Task<QList<IpAddress>> lookup(const QString& host) override;
     Task<QList<NetworkInterface>> interfaces() override;
     QList<quint16> reserveLocalPorts(int count) override;
-    bool isPortFree(quint16 port) override { return !busyPorts.contains(port); }
+    /// Qt's number for an address in use.
+    std::optional<int> listenError(quint16 port) override
+    {
+        return busyPorts.contains(port) ? std::optional(8) : std::nullopt;
+    }
 
 private:
     class FakeSocket;

@@ -80,7 +80,7 @@ public:
           platform_(context.platform)
     {
         setObjectName("autostart");
-        keepFresh(this, [this] { refresh(); }).onChanged(context.state);
+        keepFresh(this, [this] { refresh(); }).on(context.state, &AppState::autostartChanged);
     }
 
 private:
