@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     GeoDataReader reader(bytes, bytes);
-    for (const QString& name : readGeoCategoryNames(bytes) << "private") {
+    const QSet<QString> names = readGeoCategoryNames(bytes) << "private";  // Not in the loop's head, which frees it.
+    for (const QString& name : names) {
         matchDomainList("geosite:" + name, "www.video.test", reader);
         matchIpList("geoip:" + name, kAddresses, reader);
     }
