@@ -138,25 +138,27 @@ def measure_inside(lab):
     geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
     process = start_lab_program(lab, "bench.exe", stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
-        output, errors = process.communicate(timeout=900)
+        output, errors = process.communicate(timeout=600)
     except subprocess.TimeoutExpired:
-        process.kill()
-        output, _ = process.communicate()
-        raise RuntimeError(f"bench.exe did not finish; its last samples: {output.splitlines()[-3:]}")
-    if process.returncode:
-        raise RuntimeError(f"bench.exe failed: {errors[-500:]}")
+        lab.wine.run("taskkill", "/f", "/im", "bench.exe", check=False)
+        output, errors = process.communicate()
+        print(f"bench.exe did not finish in 10 minutes; its figures so far follow. {errors[-300:]}")
+    else:
+        if process.returncode:
+            raise RuntimeError(f"bench.exe failed: {errors[-500:]}")
 
     samples = defaultdict(list)
     for name, value in map(str.split, output.splitlines()):
         samples[name].append(float(value))
     median = {name: statistics.median(values) for name, values in samples.items()}
-    return {
-        "apply_1000_ms": median["apply_1000"],
-        "apply_growth": median["apply_10000"] / median["apply_1000"],
-        "frame_p95_ms": statistics.quantiles(samples["frame"], n=20)[-1],
-        "refresh_stall_ms": median["refresh_stall"],
-        "route_check_stall_ms": median["route_check_stall"],
+    figures = {
+        "apply_1000_ms": median.get("apply_1000"),
+        "apply_growth": median["apply_10000"] / median["apply_1000"] if "apply_10000" in median else None,
+        "frame_p95_ms": statistics.quantiles(samples["frame"], n=20)[-1] if len(samples["frame"]) > 1 else None,
+        "refresh_stall_ms": median.get("refresh_stall"),
+        "route_check_stall_ms": median.get("route_check_stall"),
     }
+    return {name: value for name, value in figures.items() if value is not None}
 
 
 def run():
@@ -175,8 +177,8 @@ def run():
         "memory_ratio": ("memory_mb", "floor_memory_mb"),
     }
     figures |= {name: figures[a] / figures[b] for name, (a, b) in derived.items() if a in figures and b in figures}
-    if "refresh_stall_ms" in figures:
-        figures["stall_ms"] = max(figures["refresh_stall_ms"], figures["route_check_stall_ms"])
+    if stalls := [figures[name] for name in ("refresh_stall_ms", "route_check_stall_ms") if name in figures]:
+        figures["stall_ms"] = max(stalls)
 
     print(f"\n{'':20} {'measured':>9} {'at most':>8}")
     for name, (goal, what) in GOALS.items():

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <windows.h>
+
 #include <cstdio>
 
 namespace kivo {
@@ -25,6 +27,13 @@ void report(const char* name, qint64 nanoseconds)
 {
     std::printf("%s %.3f\n", name, double(nanoseconds) / 1e6);
     std::fflush(stdout);
+}
+
+/// Says on standard error what is measured now, so that a run that never ends shows where it stopped.
+void stage(const char* name)
+{
+    std::fprintf(stderr, "stage: %s\n", name);
+    std::fflush(stderr);
 }
 
 /// Reports the longest pause of a timer that wants to fire every millisecond while the work runs.
@@ -99,10 +108,12 @@ void measureApplying(Subscription& subscription, const char* name, int count)
 Task<> measure(AppController& app, ui::Window& window)
 {
     Servers& servers = app.servers;
+    stage("start");
     co_await loadSettings(app);
     window.setContent(new ui::MainFrame(app, [](int) {}));
     co_await untilMeasured(servers);
 
+    stage("stalls");
     for (int run = 0; run < kRuns; ++run) {
         co_await measureStall("route_check_stall", [&] { return checkRoute(app); });
         co_await measureStall("refresh_stall", [&] {
@@ -110,9 +121,12 @@ Task<> measure(AppController& app, ui::Window& window)
         });
         co_await untilMeasured(servers);
     }
+    stage("scrolling");
     measureScrolling(window);
+    stage("applying");
     measureApplying(servers.subscription, "apply_1000", 1000);
     measureApplying(servers.subscription, "apply_10000", 10000);
+    stage("done");
 }
 
 Task<> run(AppController& app, ui::Window& window)
@@ -120,7 +134,8 @@ Task<> run(AppController& app, ui::Window& window)
     const auto failure = co_await failureOf(measure(app, window));
     if (failure)
         std::fputs(failure->text().toUtf8().constData(), stderr);
-    std::_Exit(failure ? EXIT_FAILURE : EXIT_SUCCESS);
+    // Not ExitProcess, after which this process was seen to go on running under Wine.
+    TerminateProcess(GetCurrentProcess(), failure ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
 }  // namespace
