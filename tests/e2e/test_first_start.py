@@ -27,5 +27,6 @@ def test_a_link_from_a_second_instance_adds_its_subscription(app):
     assert app.run(f"kivo://add?url={quote(SUBSCRIPTION_URL, safe='')}") == 0
 
     app.wait_for_log("sub: 8 servers")
-    wait_until(lambda: "serversCacheEnc" in app.settings, "the list to be stored")
+    # A first start writes its settings file a moment after the list has arrived.
+    wait_until(lambda: app.settings_file.exists() and "serversCacheEnc" in app.settings, "the list to be stored")
     assert SUBSCRIPTION_URL.rsplit("/", 1)[1] not in app.log
