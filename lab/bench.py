@@ -28,6 +28,7 @@ GOALS = {
     "apply_1000_ms": (100, "parse and apply 1,000 servers"),
     "apply_growth": (12, "10,000 servers over 1,000"),
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
+    "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
     "stall_ms": (50, "longest hold of the UI thread in a refresh, and in a route check over 30 MB of geo data"),
 }
 
@@ -149,6 +150,7 @@ def measure_inside(lab):
         "apply_1000_ms": median["apply_1000"],
         "apply_growth": median["apply_10000"] / median["apply_1000"],
         "frame_p95_ms": statistics.quantiles(samples["frame"], n=20)[-1],
+        "drag_frame_p95_ms": statistics.quantiles(samples["drag_frame"], n=20)[-1],
         "refresh_stall_ms": median["refresh_stall"],
         "route_check_stall_ms": median["route_check_stall"],
     }
