@@ -28,6 +28,7 @@ GOALS = {
     "apply_1000_ms": (100, "parse and apply 1,000 servers"),
     "apply_growth": (12, "10,000 servers over 1,000"),
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
+    "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
     "stall_ms": (50, "longest hold of the UI thread in a refresh, and in a route check over 30 MB of geo data"),
 }
 
@@ -133,6 +134,10 @@ def measure_connection(lab):
     return figures
 
 
+def p95(samples):
+    return statistics.quantiles(samples, n=20)[-1] if len(samples) > 1 else None
+
+
 def measure_inside(lab):
     offer_servers(lab, 1000)
     geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
@@ -154,7 +159,8 @@ def measure_inside(lab):
     figures = {
         "apply_1000_ms": median.get("apply_1000"),
         "apply_growth": median["apply_10000"] / median["apply_1000"] if "apply_10000" in median else None,
-        "frame_p95_ms": statistics.quantiles(samples["frame"], n=20)[-1] if len(samples["frame"]) > 1 else None,
+        "frame_p95_ms": p95(samples["frame"]),
+        "drag_frame_p95_ms": p95(samples["drag_frame"]),
         "refresh_stall_ms": median.get("refresh_stall"),
         "route_check_stall_ms": median.get("route_check_stall"),
     }

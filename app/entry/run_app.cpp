@@ -36,13 +36,19 @@ std::optional<QString> findDeepLinkArgument(const Arguments& arguments)
     return link == arguments.end() ? std::nullopt : std::optional(QString::fromStdString(*link));
 }
 
+/// Start-up goes on without whatever part of the shell fails.
 void startShell(ui::ShellController& shell, NativeTray& tray, bool autostart)
 {
     try {
         shell.start(tray, autostart);
+        return;
     } catch (const std::exception& error) {
         logLine("shell: init failed: " + errorText(error));
+    }
+    try {
         shell.showWindow();
+    } catch (const std::exception& error) {
+        logLine("shell: cannot show the window: " + errorText(error));
     }
 }
 

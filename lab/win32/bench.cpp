@@ -8,10 +8,12 @@
 #include "app/platform/win32/win32_platform.h"
 #include "app/platform/win32/win32_service_pipe.h"
 #include "app/ui/kit/kit.h"
+#include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <windows.h>
@@ -87,6 +89,36 @@ void measureScrolling(const QWidget& window)
         throw Error("the server list did not scroll");
 }
 
+/// Carries a tile up and down across a screenful of the list, one move a frame, as the mouse would.
+void measureDragging(const QWidget& window)
+{
+    const auto tiles = window.findChildren<ui::ServerTile*>();
+    const auto tile = std::ranges::find_if(tiles, [](const ui::ServerTile* tile) {
+        return tile->objectName().startsWith("server ") && !tile->visibleRegion().isEmpty();
+    });
+    if (tile == tiles.end())
+        throw Error("no server tile is shown");
+
+    QWidget* source = *tile;
+    const QPoint start = source->mapToGlobal(source->rect().center());
+    const auto send = [source](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, source->mapFromGlobal(at), at, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(source, &event);
+    };
+    send(QEvent::MouseButtonPress, start);
+    for (int frame = 1; frame <= 400; ++frame) {
+        QElapsedTimer timer;
+        timer.start();
+        send(QEvent::MouseMove, start + QPoint(0, 12 * (frame % 40 < 20 ? frame % 20 : 20 - frame % 20)));
+        QApplication::processEvents();
+        report("drag_frame", timer.nsecsElapsed());
+    }
+    if (!window.findChild<QWidget*>("lifted tile"))
+        throw Error("the server tile was not dragged");
+    QEvent away(QEvent::WindowDeactivate);  // Cancels the drag, so that the order stays as it was.
+    QApplication::sendEvent(source, &away);
+}
+
 void measureApplying(Subscription& subscription, const char* name, int count)
 {
     QString body;
@@ -123,6 +155,8 @@ Task<> measure(AppController& app, ui::Window& window)
     }
     stage("scrolling");
     measureScrolling(window);
+    stage("dragging");
+    measureDragging(window);
     stage("applying");
     measureApplying(servers.subscription, "apply_1000", 1000);
     measureApplying(servers.subscription, "apply_10000", 10000);

@@ -87,5 +87,83 @@ TEST(Shots, HomeNotices)
     shoot(scene.ui, "home-device-limit", 900);
 }
 
+struct ServerListScene : HomeScene {
+    explicit ServerListScene(ServerView view, HomeBlocks blocks = {})
+    {
+        stored.serverView = view;
+        stored.homeBlocks = blocks;
+        open();
+        for (const ServerEntry& server : app.servers.catalog.servers().mid(6))
+            app.servers.order.toggleHidden(server);
+        ui.advance(2s);
+    }
+
+    void closeMenu()
+    {
+        ui.key(Qt::Key_Escape);
+        ui.advance(1s);
+    }
+};
+
+TEST(Shots, HomeServerTiles)
+{
+    ServerListScene scene(ServerView::tiles);
+    shoot(scene.ui, "servers-tiles", 1000);
+    scene.ui.rightClick("group all");
+    shoot(scene.ui, "servers-menu", 1000);
+    scene.closeMenu();
+    scene.ui.rightClick("server Франкфурт");
+    shoot(scene.ui, "servers-location-menu", 1000);
+    scene.closeMenu();
+    scene.ui.click("group hidden");
+    scene.ui.click("group all");
+    shoot(scene.ui, "servers-collapsed");
+}
+
+TEST(Shots, HomeServerCompact)
+{
+    ServerListScene scene(ServerView::compact);
+    scene.ui.click("server Токио");
+    shoot(scene.ui, "servers-compact", 900);
+}
+
+TEST(Shots, HomeServerDrag)
+{
+    // The list keeps its column in both widths, or the drag would end as it moves.
+    ServerListScene scene(ServerView::rows, {{"speed", "all", "hidden"}, {"graph"}});
+    scene.ui.resize({UiDriver::kNarrow.width(), 720});
+    const QPoint from = scene.ui.pointOf("server Хельсинки");
+    scene.ui.pressAt(from);
+    for (int step = 1; step <= 6; ++step) {
+        scene.ui.moveTo(from + QPoint(0, 14 * step));
+        scene.ui.advance(16ms);
+    }
+    shoot(scene.ui, "servers-drag", 720);
+    const QPoint zone = scene.ui.pointOf("hide drop zone") - QPoint(0, 18);  // Just over its edge.
+    scene.ui.moveTo(zone);
+    shoot(scene.ui, "servers-drag-hide", 720);
+    scene.ui.releaseAt(zone);
+}
+
+TEST(Shots, HomeServerPlaceholders)
+{
+    HomeScene scene;
+    scene.host.links.clear();
+    scene.open();
+    shoot(scene.ui, "servers-empty");
+    scene.host.delay = 1h;
+    scene.ui.click("refresh empty list");
+    shoot(scene.ui, "servers-loading");
+}
+
+TEST(Shots, TitleBarMaximized)
+{
+    HomeScene scene;
+    scene.open();
+    scene.ui.click("Развернуть");
+    emit scene.native.resized();
+    shoot(scene.ui, "title-maximized", 300);
+}
+
 }  // namespace
 }  // namespace kivo

@@ -2,6 +2,8 @@
 
 #include "app/core/i18n.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace kivo {
@@ -11,10 +13,12 @@ void shoot(UiDriver& ui, const QString& name, int height)
     const QString folder = qEnvironmentVariable("KIVO_SHOTS_FOLDER");
     const QSize sizeBefore = ui.window().size();
     const int percent = qRound(100 * ui.window().devicePixelRatioF());
-    ui.moveTo({1, 1});
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        ui.moveTo({1, 1});  // A drag goes on where the scene holds it.
     ui.advance(600ms);
 
-    for (const auto& [size, width] : {std::pair(UiDriver::kWide, "wide"), std::pair(UiDriver::kNarrow, "narrow")}) {
+    // The scenes are set up narrow, and a state such as a scroll position may not survive the wide layout.
+    for (const auto& [size, width] : {std::pair(UiDriver::kNarrow, "narrow"), std::pair(UiDriver::kWide, "wide")}) {
         ui.resize({size.width(), height > 0 ? height : size.height()});
         for (const auto& [language, code] :
              {std::pair(i18n::Language::en, "en"), std::pair(i18n::Language::ru, "ru")}) {

@@ -51,6 +51,7 @@ PingReadout::PingReadout(QWidget* owner, PingState state)
 {
     if (state.measuring)
         bars_.repeat();
+    shimmerIfFast();
 }
 
 void PingReadout::setState(PingState state)
@@ -66,7 +67,13 @@ void PingReadout::setState(PingState state)
         bars_.repeat();
     else
         bars_.stop();
-    if (state.ping && *state.ping <= kShimmersUpTo && !reducedMotion())
+    shimmerIfFast();
+}
+
+/// Two sweeps, which wait for the owner to come on screen.
+void PingReadout::shimmerIfFast()
+{
+    if (state_.ping && *state_.ping <= kShimmersUpTo && !reducedMotion())
         shimmer_.play(2);
     else
         shimmer_.stop();

@@ -30,6 +30,7 @@ public:
     void paint(Painter& painter, const QRectF& rect);
 
 private:
+    void shimmerIfFast();
     void paintState(Painter& painter, const QRectF& rect, const PingState& state, double opacity);
 
     QWidget* owner_;

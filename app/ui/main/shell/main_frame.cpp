@@ -26,8 +26,9 @@ QWidget* newDeviceBanner(AppController& controller)
                       ->on(surface::tinted(style.color, 0.12, 0.55));
 
     auto* banner = new Reveal(padded({16, 8, 16, 0}, withHeight(named(panel, "new device banner"), 40)));
-    keepFresh(banner, [banner, &settings = controller.settings] {
-        banner->setOpen(settings.devicesNew && settings.signedIn());
+    keepFresh(banner, [banner, &controller] {
+        const bool hasAccount = controller.settings.signedIn() || controller.account.pendingAccount();
+        banner->setOpen(controller.settings.devicesNew && hasAccount);
     }).onChanged(controller.state);
     return banner;
 }

@@ -150,6 +150,8 @@ Task<> ShellController::quit()
 {
     if (std::exchange(quitting_, true))
         co_return;
+    if (tray_)
+        tray_->freeze();  // It would say "disconnecting" while the app goes.
     co_await shutDown(controller_);
     tray_.reset();
     emit ended();

@@ -5,18 +5,22 @@
 namespace kivo::ui {
 namespace {
 
-struct StatusTexts {
-    QString status;
-    QString action;
-};
-
-StatusTexts statusTexts(const Connection& connection)
+QString choiceLabel(const QString& name, bool chosen)
 {
-    switch (connection.effectiveStatus()) {
+    return (chosen ? "●  " : "") + name;
+}
+
+}  // namespace
+
+TrayIcon::StatusTexts TrayIcon::statusTexts() const
+{
+    if (frozen_)
+        return *frozen_;
+    switch (connection_.effectiveStatus()) {
     case VpnStatus::disconnected:
         return {i18n::tr("Отключено"), i18n::tr("Подключить")};
     case VpnStatus::connecting:
-        if (connection.reconnecting())
+        if (connection_.reconnecting())
             return {i18n::tr("Переподключаемся…"), i18n::tr("Отменить переподключение")};
         return {i18n::tr("Подключаемся…"), i18n::tr("Отменить подключение")};
     case VpnStatus::connected:
@@ -27,39 +31,39 @@ StatusTexts statusTexts(const Connection& connection)
     return {i18n::tr("Отключаемся…"), i18n::tr("Отключить")};
 }
 
-QString choiceLabel(const QString& name, bool chosen)
-{
-    return (chosen ? "●  " : "") + name;
-}
-
-}  // namespace
-
 TrayIcon::TrayIcon(NativeTray& tray, AppController& controller, Action showWindow, Action quit)
-    : tray_(tray), servers_(controller.servers), connection_(controller.connection)
+    : tray_(tray), state_(controller.state), servers_(controller.servers), connection_(controller.connection)
 {
     tray.onClick = showWindow;
     tray.menu = [=, this] { return menu(showWindow, quit); };
-    QObject::connect(&controller.state, &AppState::changed, this, &TrayIcon::updateTray);
+    QObject::connect(&state_, &AppState::changed, this, &TrayIcon::updateTray);
     updateTray();
+}
+
+void TrayIcon::freeze()
+{
+    frozen_ = statusTexts();
+    QObject::disconnect(&state_, nullptr, this, nullptr);
 }
 
 void TrayIcon::updateTray()
 {
     tray_.show(assetPath(connection_.status() == VpnStatus::connected ? "tray_on.ico" : "tray_off.ico"),
-               "KivoVPN — " + statusTexts(connection_).status);
+               "KivoVPN — " + statusTexts().status);
 }
 
 std::vector<TrayItem> TrayIcon::menu(const Action& showWindow, const Action& quit)
 {
     // The connection goes on while the menu is open, and "connect" must not turn into "disconnect" meanwhile.
-    const auto texts = statusTexts(connection_);
+    const auto texts = statusTexts();
     const Action toggle = [this, wasOff = isOff()] {
         if (isOff() == wasOff)
             spawn(connection_.toggleConnection());
     };
+    const bool acts = !frozen_ && connection_.status() != VpnStatus::disconnecting;
     return {{texts.status},
             {},
-            {texts.action, connection_.status() == VpnStatus::disconnecting ? Action() : toggle},
+            {texts.action, acts ? toggle : Action()},
             {.label = i18n::tr("Серверы"), .submenu = serversMenu()},
             {i18n::tr("Открыть KivoVPN"), showWindow},
             {},
@@ -88,6 +92,8 @@ std::vector<TrayItem> TrayIcon::serversMenu()
 
 void TrayIcon::selectServerFromTray(const QString& serverKey)
 {
+    if (frozen_)
+        return;
     if (const auto server = servers_.catalog.find(serverKey)) {
         servers_.choice.selectServer(server);
         connectIfIdle();
@@ -96,6 +102,8 @@ void TrayIcon::selectServerFromTray(const QString& serverKey)
 
 void TrayIcon::selectAutoFromTray(const QString& name)
 {
+    if (frozen_)
+        return;
     const auto groups = servers_.choice.autoGroups();
     if (const auto group = std::ranges::find(groups, name, &AutoGroup::name); group != groups.end()) {
         servers_.choice.chooseAutoGroup(*group);

@@ -13,7 +13,17 @@ public:
     TrayIcon(NativeTray& tray, AppController& controller, Action showWindow, Action quit);
     ~TrayIcon() override { tray_.remove(); }
 
+    /// From now on the icon and its menu keep the status that they show, and the menu changes nothing but the window.
+    /// For the way out, during which the connection goes down.
+    void freeze();
+
 private:
+    struct StatusTexts {
+        QString status;
+        QString action;
+    };
+
+    StatusTexts statusTexts() const;
     void updateTray();
     std::vector<TrayItem> menu(const Action& showWindow, const Action& quit);
     std::vector<TrayItem> serversMenu();
@@ -23,8 +33,10 @@ private:
     bool isOff() const { return connection_.effectiveStatus() == VpnStatus::disconnected; }
 
     NativeTray& tray_;
+    AppState& state_;
     Servers& servers_;
     Connection& connection_;
+    std::optional<StatusTexts> frozen_;
 };
 
 }  // namespace kivo::ui

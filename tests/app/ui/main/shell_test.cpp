@@ -163,6 +163,39 @@ TEST_F(Shell, QuitWaitsForADisconnectThatIsAlreadyRunning)
     EXPECT_TRUE(app.settings.vpnOn);
 }
 
+TEST_F(Shell, TrayKeepsItsStatusWhileTheAppQuits)
+{
+    stored.vpnOn = true;
+    startSubscribed();
+    ASSERT_TRUE(reaches(VpnStatus::connected));
+    service.postpone("STOP", 2s);
+
+    trayItems().last().action();
+    clock.advance(1s);
+    ASSERT_EQ(app.connection.status(), VpnStatus::disconnecting);
+    EXPECT_EQ(tray.tooltip, "KivoVPN — Подключено");
+    EXPECT_TRUE(trayText().startsWith("Подключено|Отключить|"));
+    EXPECT_FALSE(trayItems()[1].action);
+}
+
+TEST_F(Shell, NewDeviceBannerCountsAnAccountHeldAtTheDeviceLimit)
+{
+    SettingsValues signedIn;
+    cabinet.signIn(signedIn);
+    startSubscribed();
+    app.settings.set(&Settings::devicesNew, true);
+    ui.advance(1s);
+    EXPECT_FALSE(ui.has("new device banner"));
+
+    host.status = 403;
+    host.headers["x-hwid-max-devices-reached"] = "true";
+    clock.await(app.account.applyAccountSession(*signedIn.account));
+    app.settings.set(&Settings::devicesNew, true);  // As the held account's device list would.
+    ui.advance(1s);
+    ASSERT_TRUE(app.account.pendingAccount() && !app.settings.signedIn());
+    EXPECT_TRUE(ui.has("new device banner"));
+}
+
 TEST_F(Shell, TabsSwitchPagesEscapeGoesHomeAndSignOutLeavesTheFrame)
 {
     startSignedIn();
