@@ -117,12 +117,17 @@ class Screen:
 
     def _start_server(self):
         # Without its socket file the server is reachable only by an abstract socket, which is private to the lab.
+        # Labs that start together may reach for the same free number, and the loser ends: it tries again.
         command = ["Xvfb", "-displayfd", "1", "-nolisten", "unix", "-noreset", "-screen", "0", "1600x1000x24"]
-        server = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        number = server.stdout.readline().strip()
-        if not number:
-            raise RuntimeError("the virtual display did not start")
-        os.environ["DISPLAY"] = f":{number}"
+        log = SCRATCH / "xvfb.log"
+        for _ in range(5):
+            with log.open("w") as errors:
+                server = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=errors, text=True)
+            if number := server.stdout.readline().strip():
+                os.environ["DISPLAY"] = f":{number}"
+                return
+            server.wait()
+        raise RuntimeError(f"the virtual display did not start: {log.read_text().strip()[-300:]}")
 
     def _start_window_manager(self):
         ready = SCRATCH / "window-manager-ready"
