@@ -45,7 +45,8 @@ public:
 
     QString hostName() const override { return QSysInfo::machineHostName(); }
 
-    QString localeName() const override { return QLocale::system().uiLanguages().value(0); }
+    /// The user's locale, such as "ru-RU", which may differ from the language of Windows' own texts.
+    QString localeName() const override { return QLocale::system().name().replace('_', '-'); }
 
     bool isElevated() const override
     {
