@@ -13,13 +13,19 @@ using nlohmann::json;
 
 static bool holdsForbiddenSetting(const json& value)
 {
-    static const std::regex forbidden("api|env|script|keyfile", std::regex::icase);
+    static const std::regex forbidden("api|env|geodata|masterkeylog|certificatefile|keyfile|masquerade|"
+                                      "xdrivesettings|remotefolder|script|dssettings|dnslog|webhook|fallbacks|reverse",
+                                      std::regex::icase);
     static const std::regex logFile("access|error", std::regex::icase);
+    static const std::regex listen("listen", std::regex::icase);
+    static const std::regex address("[0-9a-fA-F.:\\[\\]]+");
     if (!value.is_structured())
         return false;
     for (const auto& [key, member] : value.items()) {
         const bool namesFile = std::regex_match(key, logFile) && member != "" && member != "none";
-        if (namesFile || std::regex_match(key, forbidden) || holdsForbiddenSetting(member))
+        const bool namesSocket = std::regex_match(key, listen) &&
+                                 !(member.is_string() && std::regex_match(member.get<std::string>(), address));
+        if (namesFile || namesSocket || std::regex_match(key, forbidden) || holdsForbiddenSetting(member))
             return true;
     }
     return false;

@@ -111,11 +111,14 @@ TEST(LineRing, KeepsTheNewestLinesUntilTheyAreTaken)
     EXPECT_EQ(ring.Take("|"), "");
 }
 
-TEST(Ownership, OnlyTheOwnersLogoffEndsAProtectedTunnel)
+TEST(Ownership, OnlyAKillSwitchKeepsATunnelAndOnlyUntilTheOwnersLogoffStopOrRestart)
 {
     EXPECT_TRUE(TunnelOutlivesClient({true, false, false, 0, std::nullopt}));
     EXPECT_TRUE(TunnelOutlivesClient({true, false, false, 2, 3}));
     EXPECT_FALSE(TunnelOutlivesClient({true, false, false, 2, 2}));
+    EXPECT_FALSE(TunnelOutlivesClient({false, false, false, 0, std::nullopt}));
+    EXPECT_FALSE(TunnelOutlivesClient({true, true, false, 0, std::nullopt}));
+    EXPECT_FALSE(TunnelOutlivesClient({true, false, true, 0, std::nullopt}));
 }
 
 }  // namespace
