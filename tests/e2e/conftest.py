@@ -5,7 +5,9 @@ import re
 
 import pytest
 
-from lab.paths import REPOSITORY
+from lab import releases
+from lab.paths import REPOSITORY, SCRATCH
+from lab.releases import NEWER
 from lab.world import Lab
 
 _FAILURES = REPOSITORY / "build/e2e-failures"
@@ -45,3 +47,21 @@ def app(lab):
     """The app, not yet started, with an empty data folder."""
     yield lab.app
     lab.app.reset()
+
+
+@pytest.fixture(scope="module")
+def old():
+    """The installed version's program files, by name."""
+    return releases.program_files() | {"version.txt": releases.VERSION.encode()}
+
+
+@pytest.fixture(scope="module")
+def new(old):
+    """The same program files as version NEWER."""
+    return releases.as_newer(old) | {"version.txt": NEWER.encode()}
+
+
+@pytest.fixture(scope="module")
+def release(running_lab, new):
+    """The folder of a signed release of `new`."""
+    return releases.write_release(SCRATCH / "release", NEWER, new)

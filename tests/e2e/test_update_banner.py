@@ -5,27 +5,11 @@ import hashlib
 import pytest
 
 from lab import releases
-from lab.paths import SCRATCH
 from lab.profile import SUBSCRIPTION_URL
 from lab.releases import NEWER
 from lab.waiting import wait_until
 
 BANNER = (218, 72)  # From the window's outer corner.
-
-
-@pytest.fixture(scope="module")
-def old():
-    return releases.program_files() | {"version.txt": releases.VERSION.encode()}
-
-
-@pytest.fixture(scope="module")
-def new(old):
-    return releases.as_newer(old) | {"version.txt": NEWER.encode()}
-
-
-@pytest.fixture(scope="module")
-def release(running_lab, new):
-    return releases.write_release(SCRATCH / "release", NEWER, new)
 
 
 @pytest.mark.parametrize("way", ["replacing files", "starting installer"])

@@ -15,21 +15,6 @@ from lab.waiting import PATIENCE, wait_until
 DAMAGED = "notice: The downloaded file is damaged"
 
 
-@pytest.fixture(scope="module")
-def old():
-    return releases.program_files() | {"version.txt": releases.VERSION.encode()}
-
-
-@pytest.fixture(scope="module")
-def new(old):
-    return releases.as_newer(old) | {"version.txt": NEWER.encode()}
-
-
-@pytest.fixture(scope="module")
-def release(running_lab, new):
-    return releases.write_release(SCRATCH / "release", NEWER, new)
-
-
 @pytest.fixture
 def updates(lab, app, old, release):
     """The update host with the newer release, and the older one installed."""

@@ -110,7 +110,7 @@ void PanelLayer::paintEvent(QPaintEvent*)
 void PanelLayer::mousePressEvent(QMouseEvent* event)
 {
     // The second half of the double click that opened the layer must not close it.
-    if (closesOnOutsideTap_ && event->type() == QEvent::MouseButtonPress && !panel_->geometry().contains(event->pos()))
+    if (event->type() == QEvent::MouseButtonPress && !panel_->geometry().contains(event->pos()))
         requestClose();
 }
 

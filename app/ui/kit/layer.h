@@ -76,9 +76,6 @@ protected:
 
 /// A layer with one panel that casts a shadow. A tap outside the panel asks it to close.
 class PanelLayer : public Layer {
-public:
-    void setClosesOnOutsideTap(bool closes) { closesOnOutsideTap_ = closes; }
-
 protected:
     PanelLayer(Look look, const QColor& scrim, const Surface& surface);
 
@@ -94,7 +91,6 @@ private:
     QColor scrim_;
     Surface surface_;
     QWidget* panel_ = nullptr;
-    bool closesOnOutsideTap_ = true;
 };
 
 }  // namespace kivo::ui

@@ -51,7 +51,6 @@ public:
     void setNote(Text note, const QColor& color = color::kMuted);
     /// An inactive row is dimmed and ignores taps. Its trailing control is enabled separately.
     void setActive(bool active);
-    RowIcon* rowIcon() const { return icon_; }
 
 private:
     QWidget* makeTexts();
