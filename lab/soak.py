@@ -47,6 +47,8 @@ class Soak:
     def tunnel_works(self, mode):
         """The lab has no TUN adapter, so in that mode the request takes the shared port."""
         proxy = self.proxy()["ProxyServer"] if mode == "proxy" else f"127.0.0.1:{CHOICES['lanPort']}"
+        if not proxy:
+            return False  # No proxy is set at this moment, so the tunnel is not yet there to use.
         opener = urllib.request.build_opener(urllib.request.ProxyHandler({"https": proxy}))
         try:
             trace = opener.open(TRACE_URL, timeout=5).read().decode()
