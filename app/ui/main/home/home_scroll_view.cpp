@@ -60,13 +60,6 @@ HomeScrollView::HomeScrollView(const AppState& state, const Connection& connecti
     });
 }
 
-void HomeScrollView::setOffersDropZone(bool offers)
-{
-    offersDropZone_ = offers;
-    if (!offers)
-        setShown(dropZone_, false);
-}
-
 QWidget* HomeScrollView::makePill(const AppState& state, const Connection& connection)
 {
     const TextStyle style = type::kLabel.bold().in(color::kAccent);

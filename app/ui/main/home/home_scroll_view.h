@@ -16,8 +16,7 @@ public:
     HomeScrollView(const AppState& state, const Connection& connection, DashboardDragState& drag, QWidget* content,
                    const QWidget* statusCard);
 
-    /// Whether a drag shows the zone that hides a location. When it no longer does, a zone on screen goes at once.
-    void setOffersDropZone(bool offers);
+    void setOffersDropZone(bool offers) { offersDropZone_ = offers; }
 
 private:
     QWidget* makePill(const AppState& state, const Connection& connection);
