@@ -30,7 +30,7 @@ std::optional<QByteArray> decodeBase64(QStringView text)
     if (digits.size() % 4 != 0)
         return std::nullopt;
     digits.chop(digits.endsWith("==") ? 2 : digits.endsWith('=') ? 1 : 0);
-    if (digits.size() % 4 == 1 || digits.contains('='))
+    if (digits.contains('='))
         return std::nullopt;
     auto result = QByteArray::fromBase64Encoding(digits, QByteArray::AbortOnBase64DecodingErrors);
     if (!result)

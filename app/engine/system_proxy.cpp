@@ -36,7 +36,7 @@ void removeInternetSetting(Registry& registry, const char* name)
     try {
         registry.remove(kInternetSettings, name);
     } catch (const RegistryError&) {
-        // Ignored, as the value may not exist anyway.
+        // A missing value is no error; any other failure leaves our value, and the restore goes on.
     }
 }
 
