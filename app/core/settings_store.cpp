@@ -97,13 +97,19 @@ Task<> SettingsStore::save(Json document)
             undecryptable_.remove(key);
     }
     const bool quiet = !announce(document);
-    const QByteArray text = json::encode(withSecretsProtected(std::move(document)));
-    co_await writes_.run([=, this] { return writeText(text, quiet); });
+    // Protected and encoded in turn, so that an older document is never written after a newer one, and aside, since
+    // the server list can make the text megabytes long.
+    co_await writes_.run([this, quiet, document = std::move(document), kept = undecryptable_]() mutable -> Task<> {
+        const QByteArray text =
+            co_await runOnWorker([&] { return json::encode(withSecretsProtected(std::move(document), kept)); });
+        co_await writeText(text, quiet);
+    });
 }
 
-Json SettingsStore::withSecretsProtected(Json document) const
+/// Runs on a worker: it reads nothing of the store but its platform.
+Json SettingsStore::withSecretsProtected(Json document, const QMap<std::string, QString>& kept) const
 {
-    for (const auto& [key, stored] : undecryptable_.asKeyValueRange())
+    for (const auto& [key, stored] : kept.asKeyValueRange())
         document[protectedName(key)] = stored;
     for (const auto& key : kProtectedSettingKeys) {
         const auto secret = json::text(json::member(document, key));

@@ -25,7 +25,7 @@ public:
 private:
     std::optional<Json> readFileOrBackup() const;
     bool revealSecrets(Json& document);
-    Json withSecretsProtected(Json document) const;
+    Json withSecretsProtected(Json document, const QMap<std::string, QString>& kept) const;
     bool announce(const Json& document);
     Task<> writeText(QByteArray text, bool quiet);
     Task<> replaceFile(QString temporary, QByteArray text);
