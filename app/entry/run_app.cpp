@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThreadPool>
 
 namespace kivo {
 namespace {
@@ -57,6 +58,9 @@ void startShell(ui::ShellController& shell, NativeTray& tray, bool autostart)
 void runApp(const Host& host)
 {
     const SystemClock clock;
+    // Qt spreads a large fill or scaling over a thread per core and keeps those threads for half a minute; a window
+    // that is mostly hidden has no use for them after its repaint.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
     const Platform platform = win32Platform();
     const DebugLog log(Folders(platform.system).data);
     logStart(host.arguments, platform.system);
