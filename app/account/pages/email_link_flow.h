@@ -16,7 +16,7 @@ public:
     Step step() const { return step_; }
     /// The address that the later steps speak of.
     const QString& shownEmail() const { return shownEmail_; }
-    const QString& notice() const { return notice_; }
+    QString notice() const { return i18n::retranslate(notice_); }
     const QString& emailError() const { return emailError_; }
     /// Also whatever the cabinet had against the link.
     const QString& passwordError() const { return passwordError_; }
