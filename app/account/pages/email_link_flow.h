@@ -17,9 +17,9 @@ public:
     /// The address that the later steps speak of.
     const QString& shownEmail() const { return shownEmail_; }
     QString notice() const { return i18n::retranslate(notice_); }
-    const QString& emailError() const { return emailError_; }
+    QString emailError() const { return i18n::retranslate(emailError_); }
     /// Also whatever the cabinet had against the link.
-    const QString& passwordError() const { return passwordError_; }
+    QString passwordError() const { return i18n::retranslate(passwordError_); }
 
     void emailEdited();
     void passwordEdited();
