@@ -43,6 +43,9 @@ QString tr(const QString& text);
 QString trArgs(const QString& text, std::initializer_list<Placeholder> values);
 /// For a word with two translations; the context picks one and is never shown.
 QString trCtx(const QString& text, const QString& context);
+/// A text that `tr` or `trArgs` made before the language changed, line by line in the UI language now; any other
+/// text as it is. Messages kept for a while, such as errors, pass through it when they are shown.
+QString retranslate(const QString& text);
 
 /// "12.5" as the UI language writes it.
 QString localizeDecimal(const QString& number);

@@ -138,7 +138,7 @@ TEST(Shots, Devices)
     scene.forgetDevices();
     scene.openDevices();
     shoot(scene.ui, "devices-loading");
-    scene.ui.advance(5s);
+    scene.ui.advance(10s);  // The account's refresh, then the list, each as slow.
     scene.cabinet.delay = {};
     shoot(scene.ui, "devices", 900);
 

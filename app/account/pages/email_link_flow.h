@@ -16,10 +16,10 @@ public:
     Step step() const { return step_; }
     /// The address that the later steps speak of.
     const QString& shownEmail() const { return shownEmail_; }
-    const QString& notice() const { return notice_; }
-    const QString& emailError() const { return emailError_; }
+    QString notice() const { return i18n::retranslate(notice_); }
+    QString emailError() const { return i18n::retranslate(emailError_); }
     /// Also whatever the cabinet had against the link.
-    const QString& passwordError() const { return passwordError_; }
+    QString passwordError() const { return i18n::retranslate(passwordError_); }
 
     void emailEdited();
     void passwordEdited();

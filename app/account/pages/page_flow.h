@@ -2,6 +2,7 @@
 
 #include "app/account/cabinet/errors.h"
 #include "app/base/task.h"
+#include "app/core/i18n.h"
 
 #include <QObject>
 
@@ -15,7 +16,7 @@ class PageFlow : public QObject {
 public:
     bool busy() const { return busy_; }
     /// For the user; empty when there is none.
-    const QString& error() const { return error_; }
+    QString error() const { return i18n::retranslate(error_); }
 
 signals:
     void changed();

@@ -39,7 +39,7 @@ public:
 
     Stage stage() const { return stage_; }
     const std::optional<Wait>& wait() const { return wait_; }
-    const QString& notice() const { return notice_; }
+    QString notice() const { return i18n::retranslate(notice_); }
     /// Where the last code went; none before the first.
     const std::optional<QString>& codeEmail() const { return codeEmail_; }
     qint64 codeResendSecondsLeft() const;

@@ -159,9 +159,14 @@ void Label::paintEvent(QPaintEvent*)
     }
     for (int index = 0; index < maxLines_ - 1; ++index)
         layout.lineAt(index).draw(&painter, QPointF(0, top));
-    const QString rest = text().mid(layout.lineAt(maxLines_ - 1).textStart());
-    painter.drawLabel(QRectF(0, top + (maxLines_ - 1) * lineHeight, width(), lineHeight),
-                      rest.contains('\n') ? rest.section('\n', 0, 0) + "…" : rest, style_, alignment_);
+    QString rest = text().mid(layout.lineAt(maxLines_ - 1).textStart());
+    if (rest.contains('\n')) {
+        rest = rest.section('\n', 0, 0);
+        while (rest.endsWith('.'))  // The ellipsis takes the place of a full stop, rather than following it.
+            rest.chop(1);
+        rest += "…";
+    }
+    painter.drawLabel(QRectF(0, top + (maxLines_ - 1) * lineHeight, width(), lineHeight), rest, style_, alignment_);
 }
 
 int Label::positionAt(QPointF point) const

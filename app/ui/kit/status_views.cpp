@@ -1,5 +1,6 @@
 #include "app/ui/kit/status_views.h"
 
+#include "app/core/i18n.h"
 #include "app/ui/kit/display.h"
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/paint.h"
@@ -71,8 +72,10 @@ void ErrorShakeBox::setMessage(const QString& message)
 {
     setShown(this, !message.isEmpty());
     if (message != label_->text()) {
+        const bool retold = i18n::retranslate(label_->text()) == message;  // The same message in another language.
         label_->setText(message);
-        shake();
+        if (!retold)
+            shake();
     }
 }
 

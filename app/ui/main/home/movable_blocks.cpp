@@ -69,9 +69,10 @@ MenuEntry segmentsOf(Text caption, QChar prefix, std::span<const int> choices, i
 {
     MenuEntry entry{.id = prefix, .label = std::move(caption)};
     for (const int choice : choices)
-        entry.segments.push_back({.id = prefix + QString::number(choice),
-                                  .label = i18n::localizeDecimal(QString::number(choice / unit)),
-                                  .checked = choice == current});
+        entry.segments.push_back(
+            {.id = prefix + QString::number(choice),
+             .label = [number = QString::number(choice / unit)] { return i18n::localizeDecimal(number); },
+             .checked = choice == current});
     return entry;
 }
 

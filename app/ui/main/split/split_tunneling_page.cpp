@@ -20,6 +20,7 @@ Task<std::optional<Leaving>> askAboutChanges()
         {named(textButton("Не сохранять"_tr, [dialog] { dialog->finish(Leaving::drop); }), "leave drop"),
          textButton("Отмена"_tr, [dialog] { dialog->finish(); }),
          named(filledButton("Сохранить"_tr, [dialog] { dialog->finish(Leaving::save); }), "leave save")});
+    dialog->setDefaultAction([dialog] { dialog->finish(Leaving::save); });  // Only the user's own leaving asks it.
     return showDialog<Leaving>(dialog);
 }
 
@@ -86,7 +87,7 @@ private:
 
     void showError(const QString& text)
     {
-        error_->setText(text);
+        error_->setText([text] { return i18n::retranslate(text); });
         setShown(errorArea_, !text.isEmpty());
     }
 

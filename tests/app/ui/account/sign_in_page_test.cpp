@@ -62,6 +62,11 @@ TEST_F(SignInScreen, APasswordIsMaskedSentOnceAndCanBeCorrectedByKeyboard)
     ui.advance(10s);
     EXPECT_EQ(cabinet.count(kLogin), 1);
     EXPECT_TRUE(ui.shows("Неверная почта или пароль"));
+    i18n::setUiLanguage(i18n::Language::en);
+    ui.advance(1s);
+    EXPECT_TRUE(ui.shows("Wrong email or password"));
+    i18n::setUiLanguage(i18n::Language::ru);
+    ui.advance(1s);
 
     cabinet.delay = {};
     ui.click("email");

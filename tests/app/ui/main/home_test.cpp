@@ -229,6 +229,13 @@ TEST_F(Home, GraphMenuSetsMovesAndClosesAndTheCardsFollowItsPlace)
     stored.homeWidgets = {"days", "usage"};
     open();
     ui.resize(UiDriver::kWide);
+    ui.rightClick("graph block");
+    EXPECT_TRUE(ui.shows("0,25"));
+    i18n::setUiLanguage(i18n::Language::en);
+    ui.advance(300ms);
+    EXPECT_TRUE(ui.shows("0.25"));
+    i18n::setUiLanguage(i18n::Language::ru);
+    ui.key(Qt::Key_Escape);
     choose("graph block", "m15");
     choose("graph block", "t2000");
     EXPECT_EQ(std::pair(app.settings.graphMinutes, app.settings.trafficMs), std::pair(15, 2000));

@@ -97,6 +97,13 @@ TEST_F(SplitPage, RefusedOrUnsavedEditsAreNeverLost)
     ui.click("leave drop");
     EXPECT_FALSE(ui.has("add rule"));
     EXPECT_EQ(savedRules(), "");
+
+    ui.click("split tunneling");
+    ui.fill("rule value 0", "example.com");
+    ui.key(Qt::Key_Escape);
+    ui.key(Qt::Key_Return);
+    EXPECT_FALSE(ui.has("add rule"));
+    EXPECT_EQ(savedRules(), "example.com");
 }
 
 TEST_F(SplitPage, ProgramsComeFromTheRunningOnesOrFromAFile)
