@@ -55,7 +55,7 @@ Task<> confirmSignOut(Account& account)
 
 QWidget* sectionTitle(Text text)
 {
-    return padded({16, 8, 16, 0}, label(std::move(text), type::kLabel.muted()));
+    return padded({16, 6, 16, 6}, label(std::move(text), type::kLabel.muted()));
 }
 
 /// A row of a `rowsCard` that leads somewhere.
@@ -67,7 +67,7 @@ public:
         auto* name = label(title, type::kBody.semibold().in(tint.value_or(color::kText)))->lines(1);
         setOnlyChild(this, row(0, {ui::icon(symbol, 20, tint.value_or(color::kAccent)), gap(14), expanded(name), gap(8),
                                    note_, gap(6), ui::icon(Icon::chevronRight, 20, color::kMuted)})
-                               ->pad(14, 12, 8, 12));
+                               ->pad(14, 12, 14, 12));
         on({.radius = radius::kCard - 4});
         keepFresh(this, [this, title] { setAccessibleName(title()); });
     }
@@ -104,7 +104,7 @@ QWidget* sharingGroup(AppController& controller)
     auto* menu = new PopupMenu(share, [&controller] { return shareMenuItems(controller); });
     share->setAction([=] { menu->openAt(share->mapToGlobal(QPoint(16, share->height()))); });
 
-    auto* group = rowsCard({named(devices, "account devices"), named(share, "invite")});
+    auto* group = column(0, {gap(8), rowsCard({named(devices, "account devices"), named(share, "invite")})});
     keepFresh(group, [=, &controller] {
         devices->setNote(deviceCountText(controller.settings.account));
         setShown(share, controller.settings.signedIn());
@@ -118,18 +118,19 @@ QWidget* sharingGroup(AppController& controller)
 AccountPage::AccountPage(AppController& controller)
 {
     auto* renew = filledButton("Продлить подписку"_tr, [&controller] { openRenewal(controller); }, Icon::autorenew);
-    auto* links = column(8, {sectionTitle("Почта и Telegram"_tr), new AccountLinksCard(controller)});
+    auto* links = column(0, {sectionTitle("Почта и Telegram"_tr), new AccountLinksCard(controller)});
     auto* support = tonalButton(
         "Написать в поддержку"_tr, [&controller] { controller.desktop.openLinkText(operator_profile::kSupportUrl); },
         Icon::supportAgent);
     auto* signOut = new AccountActionTile(
         Icon::logout, "Выйти из аккаунта"_tr, [&controller] { spawn(confirmSignOut(controller.account)); },
         color::kError);
-    auto* signOutGroup = padded({0, 8, 0, 0}, rowsCard({named(signOut, "account sign out")}));
+    auto* signOutGroup = padded({0, 16, 0, 0}, rowsCard({named(signOut, "account sign out")}));
 
-    auto* content = column(8, {subscriptionCard(controller), withHeight(named(renew, "account renew"), kButtonHeight),
-                               sharingGroup(controller), links, sectionTitle("Поддержка"_tr),
-                               withHeight(named(support, "support tickets"), kButtonHeight), signOutGroup});
+    auto* content =
+        column(0, {subscriptionCard(controller), gap(8), withHeight(named(renew, "account renew"), kButtonHeight),
+                   sharingGroup(controller), links, sectionTitle("Поддержка"_tr),
+                   withHeight(named(support, "support tickets"), kButtonHeight), signOutGroup, gap(8)});
     add(expanded(scrolling(limited(kPageWidth, content)->pad(16, 16, 16, 24))));
     keepFresh(this, [=, &settings = controller.settings] {
         setShown(links, settings.account.has_value());
