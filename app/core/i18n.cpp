@@ -142,6 +142,8 @@ QString trCtx(const QString& text, const QString& context)
 
 QString retranslate(const QString& text)
 {
+    if (text.isEmpty())
+        return text;
     if (QString whole = retranslateLine(text); whole != text || !text.contains(u'\n'))
         return whole;
     QStringList lines = text.split(u'\n');
