@@ -15,9 +15,7 @@ if(WIN32)
     # Without emulated TLS, std::call_once does not link against MinGW's libstdc++.
     list(APPEND KIVO_COMPILE_FLAGS -femulated-tls -ffunction-sections
          -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0A00)
-    # Sections aligned to pages in the file can be mapped from it; Wine copies less aligned ones into private memory.
-    add_link_options(LINKER:--dynamicbase,--high-entropy-va,--nxcompat,--gc-sections,--strip-all,--no-insert-timestamp
-                     LINKER:--file-alignment,4096)
+    add_link_options(LINKER:--dynamicbase,--high-entropy-va,--nxcompat,--gc-sections,--strip-all,--no-insert-timestamp)
 else()
     list(APPEND KIVO_COMPILE_FLAGS -fPIC)
 endif()
