@@ -59,7 +59,7 @@ public:
 
 private:
     static constexpr int kRowHeight = 24;
-    static constexpr int kLabelWidth = 82;
+    static constexpr int kLabelWidth = 78;
     static constexpr int kSizeWidth = 76;
 
     void paintEvent(QPaintEvent* event) override
