@@ -165,7 +165,7 @@ private:
     }
 
     QPoint position_;
-    const MenuStyle& style_;
+    const MenuStyle style_;  // Its rows refer to it.
     Box* rows_;
 };
 
@@ -210,7 +210,9 @@ void PopupMenu::openAt(QPoint position)
     for (const PopupMenuItem& item : items)
         entries.push_back({item.id, item.icon, item.label, item.checked});
 
-    auto* menu = new Menu(position, kPopup);
+    MenuStyle style = kPopup;
+    style.rowHeight = rowHeight_.value_or(style.rowHeight);
+    auto* menu = new Menu(position, style);
     if (const QString header = header_(); !header.isEmpty())
         menu->addHeader(header);
     menu->addEntries(entries, [items](size_t index) {

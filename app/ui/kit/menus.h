@@ -60,10 +60,14 @@ public:
     void openAt(QPoint position);
     void openBelowAnchor();
 
+    /// For entries taller than the usual 40 px.
+    void setRowHeight(int height) { rowHeight_ = height; }
+
 private:
     QWidget* anchor_;
     std::function<std::vector<PopupMenuItem>()> items_;
     Text header_;
+    std::optional<int> rowHeight_;
     QPointer<Layer> menu_;
 };
 

@@ -88,6 +88,7 @@ private:
     {
         share_ = named(filledButton("Поделиться"_tr, {}, Icon::share), "invite share");
         auto* menu = new PopupMenu(share_, [this] { return shareMenu(); });
+        menu->setRowHeight(48);
         share_->setAction([this, menu] { menu->openAt(share_->mapToGlobal(QPoint())); });
         copy_ = named(textButton({}, [this] { copyMessage(); }), "invite copy");
         again_ = named(textButton(flow_.kind() == InviteKind::subscription ? "Новый код"_tr : "Повторить"_tr,

@@ -50,6 +50,7 @@ TEST_F(SharingDialogs, AnInviteIsScannedCopiedAndSharedUntilItRunsOut)
     EXPECT_TRUE(message.endsWith("3. Введите код: ABCD-EFGH\n\nКод одноразовый и действует 2 мин."));
     for (const char* entry : {"menu telegram", "menu mail"}) {
         ui.click("invite share");
+        EXPECT_EQ(ui.find(entry)->height(), 48);
         ui.click(entry);
         ui.advance(500ms);
     }
