@@ -79,6 +79,9 @@ TEST(Shots, SignInInvitesAndTv)
     }
     spawn(ui::showInvitesDialog(world.app));
     shoot(ui, "invites-code");
+    ui.click("invite share");
+    shoot(ui, "invites-share");
+    ui.key(Qt::Key_Escape);
     ui.advance(15min);
     shoot(ui, "invites-expired");
     world.cabinet.reply("POST app/invite", 429);
