@@ -32,8 +32,18 @@ int wmain()
     STARTUPINFOW startup{};
     GetStartupInfoW(&startup);
     PROCESS_INFORMATION process{};
-    if (!token || !CreateProcessAsUserW(token, nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                        &process)) {
+    // Wine reports ERROR_INTERNAL_ERROR when the new process ends before it has started, which a loaded machine
+    // sometimes sees; the program has run none of its own code then, so it is started again.
+    bool started = false;
+    for (int attempt = 0; token && !started && attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Sleep(250);
+        started = CreateProcessAsUserW(token, nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                       &process) != FALSE;
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR)
+            break;
+    }
+    if (!started) {
         std::fprintf(stderr, "cannot start %ls, error %lu\n", command, GetLastError());
         return 127;
     }
