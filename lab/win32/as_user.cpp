@@ -32,8 +32,8 @@ int wmain()
     STARTUPINFOW startup{};
     GetStartupInfoW(&startup);
     PROCESS_INFORMATION process{};
-    // Wine reports ERROR_INTERNAL_ERROR when the new process ends before it has started, which a loaded machine
-    // sometimes sees; the program has run none of its own code then, so it is started again.
+    // Wine reports ERROR_INTERNAL_ERROR when the new process ends while it is still starting, which a loaded machine
+    // sometimes sees. It has not reached its main then, so it is started again.
     bool started = false;
     for (int attempt = 0; token && !started && attempt < 3; ++attempt) {
         if (attempt > 0)
