@@ -8,7 +8,7 @@ import shutil
 import subprocess
 from pathlib import Path
 
-from .paths import CACHE, SCRATCH
+from .paths import CACHE, SCRATCH, TOOLS
 
 _SETTINGS = Path(__file__).with_name("prefix.reg")
 _USER = "user"
@@ -59,10 +59,14 @@ class Wine:
         _lay_over(_template(), self.prefix)
 
     def boot(self):
-        """Starts Windows' own processes, which would otherwise keep the first program's output open."""
+        """Starts Windows' own processes, which would otherwise keep the first program's output open, and the desktop,
+        which then stays open while programs come and go."""
+        quiet = subprocess.DEVNULL
         for command in (["wineserver", "--persistent"], ["wine", "cmd", "/c", "exit"]):
-            quiet = subprocess.DEVNULL
             subprocess.run(command, check=True, stdin=quiet, stdout=quiet, stderr=quiet)
+        self._desktop = self.start(TOOLS / "keep_desktop.exe", stdout=subprocess.PIPE, stderr=quiet)
+        if self._desktop.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the desktop did not open")
 
     def windows_path(self, path):
         path = Path(path)
