@@ -12,6 +12,7 @@ from .paths import CACHE, SCRATCH, TOOLS
 
 _SETTINGS = Path(__file__).with_name("prefix.reg")
 _USER = "user"
+_NOT_STARTED = "ShellExecuteEx failed: Internal error"  # As start.exe reports a program that ended while starting.
 
 
 def _template():
@@ -86,7 +87,11 @@ class Wine:
     def run(self, *command, check=True, **options):
         """Runs a Windows program as an administrator, to its end; the result holds its output as text."""
         options = {"input": "", "timeout": 60, "encoding": "utf-8", "errors": "replace", **options}
-        result = subprocess.run(["wine", *map(str, command)], capture_output=True, **options)
+        for _ in range(3):
+            result = subprocess.run(["wine", *map(str, command)], capture_output=True, **options)
+            # Wine now and then ends a new process while it is still starting; the program has not run then.
+            if _NOT_STARTED not in result.stderr:
+                break
         if check and result.returncode:
             raise RuntimeError(f"{command[0]} ended with code {result.returncode}:\n{result.stdout}{result.stderr}")
         return result
