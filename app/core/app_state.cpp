@@ -1,6 +1,7 @@
 #include "app/core/app_state.h"
 
 #include "app/base/log.h"
+#include "app/core/i18n.h"
 
 namespace kivo {
 
@@ -14,6 +15,11 @@ void AppState::notifyNow()
 {
     notifyTimer_.stop();
     notify();
+}
+
+std::optional<QString> AppState::statusMessage() const
+{
+    return statusMessage_ ? std::optional(i18n::retranslate(*statusMessage_)) : std::nullopt;
 }
 
 void AppState::setStatusMessage(std::optional<QString> text)

@@ -18,8 +18,8 @@ public:
     /// Ends a burst: notifies at once in place of a pending `notifySoon`.
     void notifyNow();
 
-    /// A line under the connection's status, already translated. It goes after 20 s.
-    const std::optional<QString>& statusMessage() const { return statusMessage_; }
+    /// A line under the connection's status, in the UI language of now. It goes after 20 s.
+    std::optional<QString> statusMessage() const;
     /// The caller notifies.
     void setStatusMessage(std::optional<QString> text);
 

@@ -206,7 +206,7 @@ Task<AccountSession> SignInFlow::awaitConfirmation(OutsideMethod method)
 
 QString SignInFlow::linkError() const
 {
-    return linkSubmitted_ ? i18n::retranslate(context_.state.statusMessage().value_or(QString())) : QString();
+    return linkSubmitted_ ? context_.state.statusMessage().value_or(QString()) : QString();
 }
 
 void SignInFlow::pasteCode(const QString& clipboardText)

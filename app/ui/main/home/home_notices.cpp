@@ -68,8 +68,7 @@ QWidget* statusMessageBox(const AppController& app)
 {
     auto* box = named(new ErrorShakeBox, "status message");
     keepFresh(box, [box, &app, seen = app.connection.failureRevision()]() mutable {
-        box->setMessage(atDeviceLimit(app) ? QString()
-                                           : i18n::retranslate(app.state.statusMessage().value_or(QString())));
+        box->setMessage(atDeviceLimit(app) ? QString() : app.state.statusMessage().value_or(QString()));
         if (const int revision = app.connection.failureRevision(); std::exchange(seen, revision) != revision)
             box->shake();
     }).onChanged(app.state);
