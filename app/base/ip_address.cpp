@@ -122,14 +122,15 @@ QString IpAddress::toString() const
 std::optional<IpNetwork> IpNetwork::parse(QStringView text)
 {
     const qsizetype slash = text.indexOf(u'/');
-    const auto address = IpAddress::parse(slash < 0 ? text : text.first(slash));
-    if (!address)
+    const auto written = IpAddress::parse(slash < 0 ? text : text.first(slash));
+    if (!written)
         return std::nullopt;
-    const int bits = int(address->bytes().size()) * 8;
+    const IpAddress address = written->unmapped();
+    const int bits = int(address.bytes().size()) * 8;
     const auto prefixLength = slash < 0 ? bits : parseSmallNumber(text.sliced(slash + 1), bits);
     if (!prefixLength)
         return std::nullopt;
-    return IpNetwork{*address, *prefixLength};
+    return IpNetwork{address, *prefixLength};
 }
 
 bool IpNetwork::contains(const IpAddress& other) const

@@ -38,7 +38,8 @@ struct IpNetwork {
     IpAddress address;
     int prefixLength = 0;
 
-    /// "10.0.0.0/8", or a bare address as the network of itself.
+    /// "10.0.0.0/8", or a bare address as the network of itself. An IPv4-mapped address ("::ffff:a.b.c.d") is the
+    /// IPv4 address within, so its prefix is one of 0 to 32, as the core reads it: the core refuses a larger one.
     static std::optional<IpNetwork> parse(QStringView text);
 
     /// Never true for an address of the other family.

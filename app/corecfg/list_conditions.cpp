@@ -45,14 +45,6 @@ RuleMatch matchDomainEntry(const QString& entry, const QString& host, GeoDataRea
     return GeoDomainEntry{GeoDomainKind::keyword, entry}.matches(host);
 }
 
-std::optional<IpNetwork> parseCidrText(QStringView text)
-{
-    const auto range = IpNetwork::parse(text);
-    if (!range || range->address.unmapped() == range->address)
-        return range;
-    return IpNetwork{range->address.unmapped(), std::max(range->prefixLength - 96, 0)};
-}
-
 struct IpEntry {
     QString text;
     bool negated = false;
@@ -90,7 +82,7 @@ std::optional<IpEntry> parseIpEntry(const QString& text, GeoDataReader& geoData)
     takeNegations();
     if (const auto* ranges = entry.isGeoList ? geoData.cidrList(rest.toString()) : nullptr)
         entry.ranges = *ranges;
-    else if (const auto range = entry.isGeoList ? std::nullopt : parseCidrText(rest))
+    else if (const auto range = entry.isGeoList ? std::nullopt : IpNetwork::parse(rest))
         entry.ranges = {*range};
     else
         return std::nullopt;

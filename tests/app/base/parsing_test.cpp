@@ -54,7 +54,10 @@ TEST(IpNetwork, MatchesByPrefixWithinOneFamily)
     EXPECT_FALSE(contains(u"198.18.0.0/15", u"198.20.0.0"));
     EXPECT_TRUE(contains(u"fc00::/7", u"fd12::1"));
     EXPECT_FALSE(contains(u"0.0.0.0/0", u"::1"));
-    for (const QString text : {"10.0.0.0/+8", "10.0.0.0/33", "10.0.0.0/", "10.1/8"})
+    EXPECT_TRUE(contains(u"::ffff:1.2.3.0/24", u"1.2.3.9"));  // The core reads a mapped address as IPv4.
+    EXPECT_FALSE(contains(u"::ffff:1.2.3.0/24", u"1.2.4.9"));
+    for (const QString text :
+         {"10.0.0.0/+8", "10.0.0.0/33", "10.0.0.0/", "10.1/8", "::ffff:0:0/96", "::ffff:1.2.3.4/33"})
         EXPECT_FALSE(IpNetwork::parse(text)) << qPrintable(text);
 }
 

@@ -41,14 +41,16 @@ TEST(TemplateRules, EveryValueIsChecked)
     for (const char* refused :
          {"{}", R"({"port": 0})", R"({"port": "80-20"})", R"({"port": "1-70000"})", R"({"port": "1-2-3"})",
           R"({"port": "1,"})", R"({"network": "udp,tcp,tcp"})", R"({"port": 1, "ip": ["10.0.0.0/33"]})",
-          R"({"domain": "a"})", R"({"attrs": {"a": 1}})", R"({"port": 1, "process": ["a"]})"})
+          R"({"ip": ["::ffff:0:0/96"]})", R"({"source": ["::ffff:1.2.3.4/33"]})", R"({"domain": "a"})",
+          R"({"attrs": {"a": 1}})", R"({"port": 1, "process": ["a"]})"})
         EXPECT_FALSE(normalizeTemplateRule(Json::parse(refused))) << refused;
 }
 
 TEST(TemplateValidation, ReportsEachRuleThatItLeavesOut)
 {
     Json config = panelConfig({outboundTo("a.test", "proxy"), 5}, R"({"remarks": "N %1",
-        "dns": {"servers": ["1.1.1.1", {"domains": ["a b"]}, {"domains": ["a b", "c"], "expectIPs": []}], "hosts": {"a b": 1, "c": 2}},
+        "dns": {"servers": ["1.1.1.1", {"domains": ["a b"]}, {"domains": ["a b", "c"], "expectIPs": []},
+                            {"address": "9.9.9.9", "expectIPs": ["::ffff:0:0/96"]}], "hosts": {"a b": 1, "c": 2}},
         "routing": {"balancers": [{"tag": "pool"}, {}], "rules": [
             {"port": 1, "balancerTag": "pool", "outboundTag": "proxy"}, {"port": 2, "balancerTag": "none", "outboundTag": "proxy"},
             "text", {"port": 1, "x": 1, "y": 2}, {"outboundTag": "proxy"}, {"port": 1, "outboundTag": "none"}]}})"_ordered);

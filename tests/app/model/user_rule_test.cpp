@@ -24,10 +24,10 @@ TEST(UserRule, SitesAreStoredBare)
 
 TEST(UserRule, AddressesAreStrict)
 {
-    for (const char* typed : {"10.0.0.1", "10.0.0.0/8", "2001:db8::/32", "geoip:!ru"})
+    for (const char* typed : {"10.0.0.1", "10.0.0.0/8", "2001:db8::/32", "geoip:!ru", "::ffff:1.2.3.4/24"})
         EXPECT_EQ(normalizeUserRuleValue(typed, true), typed);
-    for (const char* typed :
-         {"10.1", "443", "10.0.0.0/+8", "10.0.0.0/33", "10.0.0.0/8/8", "256.0.0.1", "geosite:youtube"})
+    for (const char* typed : {"10.1", "443", "10.0.0.0/+8", "10.0.0.0/33", "10.0.0.0/8/8", "256.0.0.1",
+                              "geosite:youtube", "::ffff:0:0/96", "::ffff:1.2.3.4/120"})
         EXPECT_FALSE(normalizeUserRuleValue(typed, true)) << typed;
 }
 
@@ -44,7 +44,8 @@ TEST(UserRule, StoredFormIsCheckedAgain)
     EXPECT_EQ(reread(R"({"value":"a.com","action":"proxy","server":""})"), R"({"value":"a.com","action":"proxy"})");
     for (const char* stored :
          {R"({"value":"a.com","action":"drop"})", R"({"ip":true,"value":"a.com","action":"direct"})",
-          R"({"value":"http://203.0.113.5/","action":"block"})", "5"})
+          R"({"value":"http://203.0.113.5/","action":"block"})",
+          R"({"ip":true,"value":"::ffff:0:0/96","action":"block"})", "5"})
         EXPECT_EQ(reread(stored), "refused") << stored;
 }
 
