@@ -5,6 +5,7 @@
 #include "app/base/ip_address.h"
 #include "app/corecfg/config_json.h"
 #include "app/corecfg/outbounds.h"
+#include "app/corecfg/regex_syntax.h"
 #include "app/model/user_rule.h"
 
 #include <QHash>
@@ -30,11 +31,12 @@ bool hasWhitespace(const QString& text)
     return std::ranges::any_of(text, [](QChar c) { return c.isSpace(); });
 }
 
-// The core's engine has neither look-arounds nor back-references.
+// The core's engine has neither look-arounds nor back-references, and takes much less besides.
 bool isCoreRegex(const QString& pattern)
 {
     static const QRegularExpression kUnsupported(R"(\(\?<?[=!]|\\[1-9]|\\k<)");
-    return !pattern.isEmpty() && !pattern.contains(kUnsupported) && QRegularExpression(pattern).isValid();
+    return !pattern.isEmpty() && !pattern.contains(kUnsupported) && isCoreRegexSyntax(pattern) &&
+           QRegularExpression(pattern).isValid();
 }
 
 std::optional<QString> checkProtocol(const QString& text)

@@ -1,3 +1,4 @@
+#include "app/corecfg/regex_syntax.h"
 #include "app/corecfg/screening.h"
 #include "app/corecfg/template_rules.h"
 #include "app/corecfg/template_validation.h"
@@ -41,9 +42,24 @@ TEST(TemplateRules, EveryValueIsChecked)
     for (const char* refused :
          {"{}", R"({"port": 0})", R"({"port": "80-20"})", R"({"port": "1-70000"})", R"({"port": "1-2-3"})",
           R"({"port": "1,"})", R"({"network": "udp,tcp,tcp"})", R"({"port": 1, "ip": ["10.0.0.0/33"]})",
-          R"({"ip": ["::ffff:0:0/96"]})", R"({"source": ["::ffff:1.2.3.4/33"]})", R"({"domain": "a"})",
-          R"({"attrs": {"a": 1}})", R"({"port": 1, "process": ["a"]})"})
+          R"({"ip": ["::ffff:0:0/96"]})", R"({"source": ["::ffff:1.2.3.4/33"]})", R"({"domain": ["regexp:^a++b"]})",
+          R"({"domain": "a"})", R"({"attrs": {"a": 1}})", R"({"port": 1, "process": ["a"]})"})
         EXPECT_FALSE(normalizeTemplateRule(Json::parse(refused))) << refused;
+}
+
+TEST(RegexSyntax, PatternsThatTheCoreCannotCompileAreRefused)
+{
+    for (const char* refused :
+         {"^a++b",     "a*+",    "a?+",       "a{2}+",     "a{2,}+",  "a+?+",    "a**",           "a{1001}",
+          "a{2,1001}", "(?>a)b", "a\\Kb",     "\\Ga",      "a(?R)?b", "(a)(?1)", "(a)?(?(1)b|c)", "(?=a)",
+          "(?<!a)b",   "a\\Z",   "a(?#note)", "(*FAIL)|a", "[\\b]",   "a\\h",    "[[:word]:]]"}) {
+        EXPECT_FALSE(isCoreRegexSyntax(QString(refused))) << refused;
+        EXPECT_FALSE(normalizeRuleValue(QString("regexp:") + refused)) << refused;
+    }
+    for (const char* taken :
+         {"^a+?b", "a{2}?", "a{2,1000}", "a\\++", "[a*+]+", "\\Qa++\\E+", "(?i:a)+", "(?i)^a", "(?P<n>a)+", "(?<n>a)b",
+          "\\x{2b}+", "\\pL+", "\\p{Greek}+", "[[:alpha:]\\d]+", "[]a]+", "a{,2}+", "\\.+\\_", "\\01+"})
+        EXPECT_EQ(normalizeRuleValue(QString("regexp:") + taken), QString("regexp:") + taken) << taken;
 }
 
 TEST(TemplateValidation, ReportsEachRuleThatItLeavesOut)
