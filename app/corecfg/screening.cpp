@@ -69,10 +69,23 @@ Json screenJsonValue(const Json& value, int depth)
 
 }  // namespace
 
+Json withSectionNames(const Json& document)
+{
+    Json named = Json::object();
+    for (const auto& [key, value] : json::members(document)) {
+        const auto section = std::ranges::find_if(kAllowedSections, [&](std::string_view name) {
+            return QByteArrayView(key).compare(QByteArrayView(name.data(), std::ssize(name)), Qt::CaseInsensitive) == 0;
+        });
+        named[section == std::end(kAllowedSections) ? key : std::string(*section)] = value;
+    }
+    return named;
+}
+
 Json screenTemplateDocument(const Json& document)
 {
+    const Json named = withSectionNames(document);
     Json screened = Json::object();
-    for (const auto& [key, section] : json::members(document)) {
+    for (const auto& [key, section] : json::members(named)) {
         if (std::ranges::count(kAllowedSections, key) > 0)
             screened[key] = screenJsonValue(section, 1);
     }

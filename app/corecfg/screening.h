@@ -8,6 +8,10 @@
 
 namespace kivo {
 
+/// The document with each section that a template may bring under our name for it, in whatever case it was written:
+/// the core reads names without regard to case. Of two names for one section, the later wins, as in the core.
+Json withSectionNames(const Json& document);
+
 /// The sections that a template may bring, screened.
 Json screenTemplateDocument(const Json& document);
 

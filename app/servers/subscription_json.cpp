@@ -2,6 +2,7 @@
 
 #include "app/corecfg/config_json.h"
 #include "app/corecfg/outbounds.h"
+#include "app/corecfg/screening.h"
 #include "app/corecfg/template_rules.h"
 #include "app/corecfg/template_validation.h"
 
@@ -36,9 +37,9 @@ PanelConfigs parseJsonConfigs(const QString& text)
         list = Json::array({std::move(list)});
 
     PanelConfigs configs;
-    for (Json& config : list) {
-        if (config.is_object())
-            configs.push_back({configName(config), isAutoTemplate(config), std::move(config)});
+    for (const Json& config : objectsOf(list)) {
+        Json document = withSectionNames(config);
+        configs.push_back({configName(document), isAutoTemplate(document), std::move(document)});
     }
     return configs;
 }

@@ -16,7 +16,15 @@ TEST(Screening, RemovesOnlyWhatIsDangerous)
         {"tls": {"AllowInsecure": true, "KEYFILE": "k", "serverName": "я"}, "apis": 1, "ключ": 1, "a\"b": 1},
         {"listen": "[::1]", "Access": "none", "error": ""},
         {"Listen": "localhost", "listen": 1080, "access": "C:/x", "error": null}]})"_ordered),
-        R"({"outbounds": [{"tls": {"serverName": "я"}, "apis": 1}, {"listen": "[::1]", "Access": "none", "error": ""}, {}]})"_ordered);
+        R"({"dns": {}, "outbounds": [{"tls": {"serverName": "я"}, "apis": 1}, {"listen": "[::1]", "Access": "none", "error": ""}, {}]})"_ordered);
+}
+
+TEST(Screening, FindsSectionsInAnyCaseAsTheCoreDoes)
+{
+    EXPECT_EQ(
+        screenTemplateDocument(
+            R"({"fakeDns": [1], "OutBounds": [], "Routing": {"rules": []}, "routing": {}, "Remarks": "r"})"_ordered),
+        R"({"fakedns": [1], "outbounds": [], "routing": {}})"_ordered);
 }
 
 TEST(Screening, KeepsFortyEightLevels)

@@ -66,6 +66,17 @@ TEST(SubscriptionJson, SeveralServersMakeAGroupAndOneWithAFallbackMakesASpare)
     EXPECT_EQ(column(merged(group).rules, "port"), "9");
 }
 
+TEST(SubscriptionJson, SectionsAreReadInAnyCase)
+{
+    const Json config = {{"remarks", "Third"},
+                         {"Outbounds", Json::array({outboundTo("b.test", "b")})},
+                         {"fakeDns", Json::array({Json{{"ipPool", "198.18.0.0/15"}}})}};
+    const TemplateSet set = merged(Json::array({config})).templates;
+    ASSERT_EQ(set.templates.keys(), QStringList{"b.test:443"});
+    EXPECT_EQ(*set.templates["b.test:443"],
+              (Json{{"outbounds", Json::array({outboundTo("b.test", "proxy")})}, {"fakedns", config["fakeDns"]}}));
+}
+
 TEST(SubscriptionJson, AnAnswerWithoutConfigsIsNotPresent)
 {
     for (const char* text : {"<html>", "[]", "[1, []]", "null"})
