@@ -1,6 +1,7 @@
 #include "app/corecfg/server_outbounds.h"
 
 #include "app/corecfg/config_json.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/corecfg/link_outbound.h"
 #include "app/corecfg/screening.h"
 
@@ -48,7 +49,7 @@ std::vector<Json> buildServerOutbounds(const ServerEntry& server, const ServerTe
     std::vector<Json> outbounds;
     if (serverTemplate)
         outbounds = templateChain(*serverTemplate, tag);
-    else
+    else if (!linkRefusal(server))
         outbounds.emplace_back(buildLinkOutbound(server, std::nullopt))["tag"] = tag;
 
     for (Json& outbound : outbounds)

@@ -12,7 +12,8 @@
 namespace kivo {
 
 /// The outbounds that reach one server in a document that holds several: the server's own under `tag`, then its hops
-/// under "<tag>-<hop's tag>". None when its template has no proxy outbound. Throws `ConfigTypeError`.
+/// under "<tag>-<hop's tag>". None when its template has no proxy outbound, or when it has none and the core cannot
+/// take its link. Throws `ConfigTypeError`.
 std::vector<Json> buildServerOutbounds(const ServerEntry& server, const ServerTemplate& serverTemplate,
                                        const QString& tag, const AddressMap& addressMap);
 

@@ -1,6 +1,7 @@
 #include "app/engine/core_runner.h"
 
 #include "app/base/log.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/corecfg/template_choice.h"
 #include "app/engine/core_start_error.h"
 #include "app/engine/leftover_cores.h"
@@ -126,6 +127,9 @@ Task<> CoreRunner::startCore(CoreRequest request, QString adapterName)
     if (request.options.tun && !canRunTun())
         throw VpnError(i18n::tr("Для режима TUN нужны права администратора"));
     requireCoreProgram(context_.folders);
+    // The core would refuse the whole document, after the time it takes to start.
+    if (const auto refusal = request.options.serverTemplate ? std::nullopt : linkRefusal(request.server))
+        throw toStartError(*refusal);
 
     request.options.adapterName = adapterName;
     request.options = co_await completeOptions(request.server, request.options);

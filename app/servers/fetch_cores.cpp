@@ -1,6 +1,7 @@
 #include "app/servers/fetch_cores.h"
 
 #include "app/corecfg/core_config.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/model/server_link.h"
 #include "common/operator_profile.h"
 
@@ -16,6 +17,8 @@ ServerList FetchCores::bypassCandidates() const
     ServerList candidates;
     QSet<QString> endpoints;
     const auto offer = [&](const ServerEntry& server) {
+        if (linkRefusal(server))
+            return;  // A fetch core has its link alone.
         if (!endpoints.contains(server.addressKey()))
             candidates.append(server);
         endpoints.insert(server.addressKey());

@@ -20,7 +20,8 @@ public:
     FetchCores(Network& network, HelperCores& cores, const ServerCatalog& catalog, const ServerChoice& choice,
                ServerList fallbackServers);
 
-    /// The subscription's servers in Russia, then the built-in ones; each endpoint once.
+    /// The subscription's servers in Russia, then the built-in ones; each endpoint once, and none whose link the core
+    /// cannot take.
     ServerList bypassCandidates() const;
 
     /// The job's outcome. Fails with VpnError when the core does not run, and with TimeoutError after the limit.

@@ -1,6 +1,7 @@
 #include "app/servers/subscription.h"
 
 #include "app/base/log.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/model/errors.h"
 #include "app/servers/expiry_notice.h"
 #include "app/servers/servers_cache.h"
@@ -34,6 +35,18 @@ QString summaryOf(const ServerCatalog& catalog, const SettingsValues& settings)
                .arg(settings.subRules.size())
                .arg(settings.serverFallbacks.size())
                .arg(catalog.templates().templates.size());
+}
+
+/// The servers that have no template to stand in for a link that holds a value which the core refuses.
+QStringList refusedLinks(const ServerCatalog& catalog)
+{
+    QStringList refused;
+    for (const ServerEntry& server : catalog.servers()) {
+        const bool templated = catalog.templates().templates.contains(server.serverKey());
+        if (const auto refusal = templated ? std::nullopt : linkRefusal(server))
+            refused.append("«" + server.nameWithoutFlag() + "» (" + *refusal + ')');
+    }
+    return refused;
 }
 
 }  // namespace
@@ -252,6 +265,8 @@ void Subscription::adopt(const SubscriptionResult& result)
     if (result.jsonPresent || anotherLink)
         adoptJson(result);
     logLine("sub: " + summaryOf(catalog_, settings));
+    if (const QStringList refused = refusedLinks(catalog_); !refused.isEmpty())
+        logLine("sub: links that the core cannot take: " + refused.join("; "));
 
     settings.serversCache = serversCacheText(catalog_.servers(), info_);
     settings.grantUnknown = false;

@@ -1,6 +1,7 @@
 #include "app/servers/subscription_json.h"
 
 #include "app/corecfg/config_json.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/corecfg/outbounds.h"
 #include "app/corecfg/screening.h"
 #include "app/corecfg/template_rules.h"
@@ -73,7 +74,7 @@ public:
     TemplateSet build(const PanelConfigs& configs, const ServerList& servers) &&
     {
         for (const PanelConfig& config : configs)
-            guarded(config, [&] { config.isAuto ? addAutoGroup(config) : addCandidate(config); });
+            guarded(config, [&] { addConfig(config); });
         matchCandidates(ServerPool(servers));
         for (const Candidate& candidate : candidates_)
             guarded(*candidate.config, [&] { addTemplate(candidate); });
@@ -88,6 +89,14 @@ private:
         bool taggedProxy;
         std::optional<QString> serverKey;
     };
+
+    // One value that the core refuses would keep it from running any server.
+    void addConfig(const PanelConfig& config)
+    {
+        if (const auto refusal = templateRefusal(config.document))
+            return refuse(config, *refusal);
+        config.isAuto ? addAutoGroup(config) : addCandidate(config);
+    }
 
     void addAutoGroup(const PanelConfig& config)
     {

@@ -1,3 +1,4 @@
+#include "tests/fakes/corecfg/panel.h"
 #include "tests/fakes/engine/test_engine.h"
 
 #include <QDir>
@@ -37,6 +38,22 @@ TEST_F(CoreRunnerTest, ACoreThatDoesNotStartLeavesNothingAndSaysWhy)
     }
     QFile::remove(folders.core() + "/xray.exe");
     EXPECT_TRUE(start(true).startsWith("Не найдено ядро: "));
+}
+
+TEST_F(CoreRunnerTest, AServerWhoseLinkTheCoreRefusesFailsAtOnceWithoutACore)
+{
+    ServerEntry refused = server(0);
+    refused.params.insert("type", "h2");
+    const Time before = now();
+    const qsizetype cores = processes.runs("xray").size();
+    EXPECT_EQ(start(true, refused), R"(Не удалось запустить ядро VPN: transport "h2" is not supported)");
+    EXPECT_EQ(now(), before);
+    EXPECT_EQ(processes.runs("xray").size(), cores);
+    EXPECT_TRUE(service.commands().filter("START").isEmpty());
+
+    EXPECT_EQ(clock.awaitError(coreRunner.startWithAdapter(
+                  {refused, {.serverTemplate = panelTemplate({outboundTo(refused.address, "proxy")})}})),
+              "no error");
 }
 
 TEST_F(CoreRunnerTest, AdapterNamesTakeTurnsAndAFailedOneIsTriedAgainUnderTheOther)

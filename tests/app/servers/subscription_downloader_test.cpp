@@ -128,6 +128,14 @@ TEST_F(Download, ABlockedHostIsReachedThroughRussianServersThenTheBuiltInOnes)
     EXPECT_EQ(cores.running, 0);
 }
 
+TEST_F(Download, ABypassServerWhoseLinkTheCoreRefusesIsPassedOver)
+{
+    servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443?type=h2#🇷🇺\nvless://id@r2.test:443#🇷🇺"));
+    blockAllBut({"f1.test"});
+    EXPECT_EQ(fetch().servers.size(), 3);
+    EXPECT_EQ(serversTried(), "r2.test f1.test");
+}
+
 TEST_F(Download, AfterFiveFailedBypassesTheDirectErrorIsShown)
 {
     servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443#🇷🇺\nvless://id@r2.test:443#🇷🇺"));

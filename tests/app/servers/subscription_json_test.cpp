@@ -77,6 +77,21 @@ TEST(SubscriptionJson, SectionsAreReadInAnyCase)
               (Json{{"outbounds", Json::array({outboundTo("b.test", "proxy")})}, {"fakedns", config["fakeDns"]}}));
 }
 
+TEST(SubscriptionJson, AConfigWithAValueThatTheCoreRefusesIsNotTaken)
+{
+    const Json badFlow =
+        R"({"settings": {"vnext": [{"users": [{"id": "x", "encryption": "none", "flow": "f"}]}]}})"_ordered;
+    const TemplateSet set =
+        merged(Json::array({
+                   named("Auto", {outboundTo("a.test", "a"), outboundTo("b.test", "b", badFlow)}),
+                   named("Third", {outboundTo("b.test", "proxy", R"({"streamSettings": {"network": "h2"}})"_ordered)}),
+               }))
+            .templates;
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_EQ(set.reasons, (QStringList{R"(Auto: outbound "b": flow "f" is not supported)",
+                                        R"(Third: outbound "proxy": transport "h2" is not supported)"}));
+}
+
 TEST(SubscriptionJson, AnAnswerWithoutConfigsIsNotPresent)
 {
     for (const char* text : {"<html>", "[]", "[1, []]", "null"})

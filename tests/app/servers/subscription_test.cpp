@@ -71,6 +71,17 @@ TEST_F(Subscribing, ANewLinkIsStoredWithAllThatTheNextRunNeeds)
     EXPECT_EQ(restored.choice.spareServerFor(server("Amsterdam"))->name, server("Helsinki").name);
 }
 
+TEST_F(Subscribing, LinksThatTheCoreCannotTakeAreLoggedOnceUnlessATemplateStandsIn)
+{
+    host.links.append("vless://secret-id@203.0.113.7:443?type=h2#Broken");
+    host.links.append("vless://secret-id@203.0.113.8:443?security=xtls#Covered");
+    host.configs = Json::array({panelConfig({outboundTo("203.0.113.8", "proxy")}, {{"remarks", "Covered"}})});
+    subscribe();
+    EXPECT_EQ(log.count("core cannot take"), 1);
+    EXPECT_TRUE(log.contains(R"(sub: links that the core cannot take: «Broken» (transport "h2" is not supported))"));
+    EXPECT_FALSE(log.contains("secret-id"));
+}
+
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";
