@@ -62,13 +62,32 @@ std::optional<QString> outboundAddressKey(const Json& outbound)
     return json::textForm(member(*server, "address")) + ':' + json::textForm(member(*server, "port"));
 }
 
+namespace {
+
+/// Without a "serverName" the core sends the outbound's address as the name of the server, which no certificate has
+/// once the address is a resolved one.
+void keepServerName(Json& outbound, const QString& host)
+{
+    const QString security = json::text(member(member(outbound, "streamSettings"), "security")).value_or("").toLower();
+    const char* key = security == u"tls" ? "tlsSettings" : security == u"reality" ? "realitySettings" : nullptr;
+    Json* settings = key ? &outbound["streamSettings"][key] : nullptr;
+    if (settings && (settings->is_null() || settings->is_object()) &&
+        json::text(member(*settings, "serverName")).value_or("").isEmpty())
+        (*settings)["serverName"] = host;
+}
+
+}  // namespace
+
 void applyAddressMap(Json& outbound, const AddressMap& addressMap)
 {
     auto* server = const_cast<Json*>(findOutboundServer(outbound));  // It lies inside `outbound`.
     if (!server || !isProxyOutbound(outbound))
         return;
-    if (const auto found = addressMap.find(json::textForm(member(*server, "address"))); found != addressMap.end())
+    const QString host = json::textForm(member(*server, "address"));
+    if (const auto found = addressMap.find(host); found != addressMap.end()) {
         (*server)["address"] = *found;
+        keepServerName(outbound, host);
+    }
 }
 
 std::optional<QString> HopReference::tagIn(const Json& outbound) const

@@ -38,7 +38,8 @@ bool isNonProxyOutbound(const Json& outbound);
 const Json* findOutboundServer(const Json& outbound);
 /// The server's "address:port", to be compared with `ServerEntry::addressKey`.
 std::optional<QString> outboundAddressKey(const Json& outbound);
-/// Replaces the host of a proxy outbound's server by its address, when the map has one.
+/// Replaces the host of a proxy outbound's server by its address, when the map has one. The host stays the name that
+/// TLS and REALITY give the server.
 void applyAddressMap(Json& outbound, const AddressMap& addressMap);
 
 /// One of the two ways in which an outbound names a hop: another outbound that carries its connections.

@@ -47,13 +47,15 @@ std::vector<Json> buildServerOutbounds(const ServerEntry& server, const ServerTe
                                        const QString& tag, const AddressMap& addressMap)
 {
     std::vector<Json> outbounds;
-    if (serverTemplate)
+    if (serverTemplate) {
         outbounds = templateChain(*serverTemplate, tag);
-    else if (!linkRefusal(server))
-        outbounds.emplace_back(buildLinkOutbound(server, std::nullopt))["tag"] = tag;
-
-    for (Json& outbound : outbounds)
-        applyAddressMap(outbound, addressMap);
+        for (Json& outbound : outbounds)
+            applyAddressMap(outbound, addressMap);
+    } else if (!linkRefusal(server)) {
+        const auto address = addressMap.find(server.address);
+        const auto resolved = address == addressMap.end() ? std::nullopt : std::optional(*address);
+        outbounds.emplace_back(buildLinkOutbound(server, resolved))["tag"] = tag;
+    }
     return outbounds;
 }
 

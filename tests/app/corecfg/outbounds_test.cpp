@@ -1,4 +1,5 @@
 #include "app/corecfg/connection_description.h"
+#include "app/corecfg/core_config.h"
 #include "app/corecfg/link_outbound.h"
 #include "app/corecfg/ping_config.h"
 #include "app/corecfg/server_outbounds.h"
@@ -75,6 +76,33 @@ TEST(ServerOutbounds, HopsOfBothKindsComeAlongUnderNewTags)
                   outboundTo("192.0.2.1", "app-2-first", R"({"proxySettings": {"tag": "app-2-second"}})"_ordered),
                   outboundTo("b.test", "app-2-second", dialingThrough("app-2")),
               }));
+}
+
+TEST(ServerOutbounds, AResolvedAddressLeavesTheHostAsTheServersName)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {R"({"security": "tls"})", R"({"security":"tls","tlsSettings":{"serverName":"a.test"}})"},
+        {R"({"security": "TLS", "tlsSettings": {"serverName": "", "alpn": ["h2"]}})",
+         R"({"security":"TLS","tlsSettings":{"serverName":"a.test","alpn":["h2"]}})"},
+        {R"({"security": "reality", "realitySettings": {"publicKey": "k"}})",
+         R"({"security":"reality","realitySettings":{"publicKey":"k","serverName":"a.test"}})"},
+        {R"({"security": "tls", "tlsSettings": {"serverName": "cdn.test"}})",
+         R"({"security":"tls","tlsSettings":{"serverName":"cdn.test"}})"},
+        {R"({"security": "none"})", R"({"security":"none"})"},
+    };
+    const AddressMap addresses = {{"a.test", "192.0.2.1"}};
+    for (const auto& [stream, written] : kCases) {
+        const auto panel = panelTemplate({outboundTo("a.test", "proxy", {{"streamSettings", Json::parse(stream)}})});
+        const Json proxy = buildCoreConfig(serverAt("a.test"), {.serverTemplate = panel, .addressMap = addresses});
+        EXPECT_EQ(proxy["outbounds"][0]["streamSettings"].dump(), written) << stream;
+        EXPECT_EQ(buildServerOutbounds(serverAt("a.test"), panel, "app-1", addresses)[0]["streamSettings"].dump(),
+                  written);
+    }
+    const ServerEntry link =
+        *parseServerLink("vless://id@a.test:443?security=reality&pbk=SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc");
+    Json linkBuilt = buildLinkOutbound(link, "192.0.2.1");  // As for the server of the connection itself.
+    linkBuilt["tag"] = "app-1";
+    EXPECT_EQ(buildServerOutbounds(link, nullptr, "app-1", addresses)[0], linkBuilt);
 }
 
 TEST(PingConfig, EachMeasurableEntryKeepsItsOwnPortAndExit)
