@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace kivo::ui {
@@ -98,22 +99,86 @@ void Label::relayout()
     update();
 }
 
+namespace {
+
+/// A dash never starts a line: the blank before it does not break.
+QString withDashesKept(QString text)
+{
+    return text.replace(QStringLiteral(" \u2014"), QStringLiteral("\u00A0\u2014"));
+}
+
+bool endsParagraph(const QTextLayout& layout, int index)
+{
+    const QTextLine line = layout.lineAt(index);
+    return index == layout.lineCount() - 1 ||
+           layout.text().at(line.textStart() + line.textLength() - 1) == QChar::LineSeparator;
+}
+
+/// The text of a line without the blanks and the line break after it.
+QStringView wordsOf(const QTextLayout& layout, int index)
+{
+    const QTextLine line = layout.lineAt(index);
+    QStringView words = QStringView(layout.text()).mid(line.textStart(), line.textLength());
+    while (!words.isEmpty() && words.back().isSpace())
+        words.chop(1);
+    return words;
+}
+
+/// Where a line must end so that no paragraph ends with one word alone: the line before such a word gives it its own
+/// last word, when it keeps two. By line number.
+std::map<int, int> balancedEnds(const QTextLayout& layout)
+{
+    std::map<int, int> ends;
+    for (int index = 1; index < layout.lineCount(); ++index) {
+        if (!endsParagraph(layout, index) || endsParagraph(layout, index - 1) || wordsOf(layout, index).contains(u' '))
+            continue;
+        const QStringView before = wordsOf(layout, index - 1);
+        if (before.count(u' ') >= 2)
+            ends[index - 1] = layout.lineAt(index - 1).textStart() + int(before.lastIndexOf(u' ')) + 1;
+    }
+    return ends;
+}
+
+}  // namespace
+
 std::unique_ptr<QTextLayout> Label::layOut(int width) const
 {
-    auto layout = std::make_unique<QTextLayout>(text().replace('\n', QChar::LineSeparator), style_.font());
-    QTextOption option(alignment_);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(width);
-        const double middle = (line.lineNumber() + 0.5) * style_.linePixels();
-        line.setPosition({0, style_.baselineAround(middle) - line.ascent()});
+    const auto make = [&](const std::map<int, int>& ends) {
+        auto layout =
+            std::make_unique<QTextLayout>(withDashesKept(text().replace('\n', QChar::LineSeparator)), style_.font());
+        QTextOption option(alignment_);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            if (const auto end = ends.find(line.lineNumber()); end != ends.end())
+                line.setNumColumns(end->second - line.textStart(), width);
+            else
+                line.setLineWidth(width);
+            const double middle = (line.lineNumber() + 0.5) * style_.linePixels();
+            line.setPosition({0, style_.baselineAround(middle) - line.ascent()});
+        }
+        layout->endLayout();
+        return layout;
+    };
+    auto layout = make({});
+    if (const auto ends = balancedEnds(*layout); !ends.empty()) {
+        auto balanced = make(ends);
+        if (balanced->lineCount() == layout->lineCount())  // Else a moved word did not fit beside the last one.
+            return balanced;
     }
-    layout->endLayout();
     return layout;
+}
+
+QStringList Label::linesAt(int width) const
+{
+    QStringList lines;
+    const auto layout = layOut(width);
+    for (int index = 0; index < layout->lineCount(); ++index)
+        lines.append(text().mid(layout->lineAt(index).textStart(), layout->lineAt(index).textLength()).trimmed());
+    return lines;
 }
 
 const QTextLayout& Label::shownLayout() const
@@ -130,6 +195,7 @@ QList<QTextLayout::FormatRange> Label::highlights() const
         const QString part = link.part();
         QTextCharFormat format;
         format.setForeground(color::kAccent);
+        format.setFontUnderline(true);
         if (showsFocus(this) && &link == &links_.front())
             format.setBackground(alpha(color::kAccent, 0.25));
         if (const auto start = text().indexOf(part); start >= 0)

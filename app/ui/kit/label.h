@@ -26,11 +26,15 @@ public:
     Label* align(Qt::Alignment horizontal);
     /// Lets the user select the text with the mouse and copy it with Ctrl+C.
     Label* selectable();
-    /// Makes the first occurrence of `part` a link. Enter on the focused label follows its first link.
+    /// Makes the first occurrence of `part` a link, underlined in the accent colour. Enter on the focused label follows
+    /// its first link.
     Label* link(Text part, Action action);
 
     /// How many lines the whole text takes at `width`.
     int lineCountAt(int width) const;
+    /// The lines of the text at `width`. A paragraph ends with two words rather than one where the line before it
+    /// has room to give, and a dash never starts a line.
+    QStringList linesAt(int width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }

@@ -30,13 +30,18 @@ bool hasTouchScreen()
 /// The thumb alone is a widget, so that clicks beside it reach the content.
 class Thumb : public QWidget {
 public:
-    explicit Thumb(ScrollArea* area) : QWidget(area), area_(area) { setAttribute(Qt::WA_Hover); }
+    explicit Thumb(ScrollArea* area) : QWidget(area), area_(area)
+    {
+        setObjectName("scroll bar");
+        setAttribute(Qt::WA_Hover);
+    }
 
 private:
     void paintEvent(QPaintEvent*) override
     {
         const double thickness = underMouse() ? 6 : 4;
-        Painter(this).fillRounded({width() - thickness - 2, 2, thickness, height() - 4.0}, radius::kRound,
+        const double left = area_->barOnLeft() ? 2 : width() - thickness - 2;
+        Painter(this).fillRounded({left, 2, thickness, height() - 4.0}, radius::kRound,
                                   alpha(color::kMuted, underMouse() ? 0.6 : 0.3));
     }
 
@@ -173,6 +178,13 @@ void ScrollArea::layOut()
     setOffset(offset_);
 }
 
+void ScrollArea::setBarOnLeft(bool left)
+{
+    barOnLeft_ = left;
+    setOffset(offset_);
+    bar_->update();
+}
+
 void ScrollArea::setOffset(double offset)
 {
     const double before = std::exchange(offset_, std::clamp(offset, 0.0, maxOffset()));
@@ -180,7 +192,8 @@ void ScrollArea::setOffset(double offset)
     bar_->setVisible(maxOffset() > 0);
     if (maxOffset() > 0) {
         const int length = std::max(32, height() * height() / content_->height());
-        bar_->setGeometry(width() - kBarWidth, qRound((height() - length) * offset_ / maxOffset()), kBarWidth, length);
+        bar_->setGeometry(barOnLeft_ ? 0 : width() - kBarWidth, qRound((height() - length) * offset_ / maxOffset()),
+                          kBarWidth, length);
     }
     if (offset_ != before)
         emit scrolled();

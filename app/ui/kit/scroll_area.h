@@ -9,7 +9,7 @@ namespace kivo::ui {
 /// The part of a pending wheel distance to scroll in a frame that took `elapsed`.
 double wheelStep(double pending, Duration elapsed);
 
-/// Scrolls its content vertically, under a thin bar that floats over the right edge. The content gets the area's
+/// Scrolls its content vertically, under a thin bar that floats over an edge. The content gets the area's
 /// width and at least its height. Mouse-wheel steps are smoothed, and the keyboard focus is kept in view.
 class ScrollArea : public QWidget {
     Q_OBJECT
@@ -24,6 +24,9 @@ public:
     void scrollTo(double offset, Duration duration = 0ms);
     /// Scrolls as little as shows a widget of the content.
     void reveal(const QWidget* widget, Duration duration = 0ms);
+    /// Floats the bar over the left edge instead of the right one.
+    void setBarOnLeft(bool left);
+    bool barOnLeft() const { return barOnLeft_; }
 
     /// The nearest area around `widget`, or null.
     static ScrollArea* around(const QWidget* widget);
@@ -48,6 +51,7 @@ private:
     QWidget* content_;
     QWidget* bar_;
     double offset_ = 0;
+    bool barOnLeft_ = false;
     Tween glide_;
     Animation wheel_;
     double pendingWheel_ = 0;

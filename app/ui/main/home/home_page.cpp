@@ -19,7 +19,7 @@ namespace {
 constexpr int kWideFrom = 824;
 constexpr int kShortBelow = 500;
 constexpr int kSpacing = 8;
-/// At the sides it lies inside the columns, where it gives room to glows, shakes and the scroll bar.
+/// At the sides it lies inside the columns, where it gives room to glows, shakes and the scroll bars.
 constexpr int kPadding = 16;
 constexpr int kPaneWidth = kBlockWidth + 2 * kPadding;
 /// Kept free in the wide layout, so that switching the graph on and off does not resize the window.
@@ -92,6 +92,7 @@ void HomePage::arrangePanes()
     setShown(rightPane_, wide_);
 
     scrollView_->setOffersDropZone(!wide_);
+    scrollView_->setBarOnLeft(wide_);  // At the window's edge, as the right pane's is, and not between the columns.
     drag_.leftColumn = wide_ ? leftPane_ : left_.box;
     drag_.rightColumn = wide_ ? rightPane_ : right_.box;
     for (ServerListView* list : std::as_const(serverLists_))

@@ -60,6 +60,11 @@ HomeScrollView::HomeScrollView(const AppState& state, const Connection& connecti
     });
 }
 
+void HomeScrollView::setBarOnLeft(bool left)
+{
+    area_->setBarOnLeft(left);
+}
+
 QWidget* HomeScrollView::makePill(const AppState& state, const Connection& connection)
 {
     const TextStyle style = type::kLabel.bold().in(color::kAccent);

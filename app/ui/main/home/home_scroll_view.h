@@ -17,6 +17,7 @@ public:
                    const QWidget* statusCard);
 
     void setOffersDropZone(bool offers) { offersDropZone_ = offers; }
+    void setBarOnLeft(bool left);
 
 private:
     QWidget* makePill(const AppState& state, const Connection& connection);

@@ -47,7 +47,8 @@ QWidget* StatusCard::makeFiguresRow()
                        new SpeedIndicator(engine_.speed, SpeedIndicator::Direction::upload)});
     ping_ = named(new PingLabel, "connection ping");
     auto* figures = withHeight(row(8, {speeds_, spacer(), ping_}), 42);
-    return figures_ = new Reveal(column(0, {divider(), figures})->pad(16, 0, 16, 1));
+    divider_ = named(divider(), "connection divider");
+    return figures_ = new Reveal(column(0, {divider_, figures})->pad(16, 0, 16, 1));
 }
 
 void StatusCard::refresh()
@@ -67,6 +68,7 @@ void StatusCard::refresh()
     const ServerHealth& health = engine_.servers.health;
     figures_->setOpen(status != VpnStatus::disconnected);
     setShown(speeds_, connected);
+    setShown(divider_, connected);  // Over the ping alone, it would underline nothing.
     ping_->setPing(server ? health.displayedPing(*server) : std::nullopt, server && health.isMeasuring(*server));
 }
 

@@ -45,6 +45,7 @@ private:
     ConnectButton* button_ = nullptr;
     Halo* buttonGlow_ = nullptr;
     Reveal* figures_ = nullptr;
+    QWidget* divider_ = nullptr;
     QWidget* speeds_ = nullptr;
     PingLabel* ping_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace kivo::ui {
 namespace {
 
@@ -97,6 +99,29 @@ TEST_F(Controls, OnlyTheLinkOfALabelIsTappable)
     for (const int x : {10, preferredWidth(text) - 10, text->width() - 10})
         ui.clickAt(text->mapTo(&ui.window(), QPoint(x, 8)));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(Controls, AParagraphEndsWithTwoWordsWhereTheLineBeforeHasRoomToGive)
+{
+    const int width = type::kBody.widthOf("aaa bbb ccc") + 2;
+    QString longWord = "d";
+    while (type::kBody.widthOf(longWord + "d") < width)
+        longWord += "d";
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"aaa bbb ccc ddd", {"aaa bbb", "ccc ddd"}},
+        {"aaa bbb ccc ddd\naaa bbb ccc ddd", {"aaa bbb", "ccc ddd", "aaa bbb", "ccc ddd"}},
+        {"aaa bbb ccc " + longWord, {"aaa bbb ccc", longWord}},  // No room beside the last word.
+        {"aaa bbb ccc", {"aaa bbb", "ccc"}},                     // The line before would keep one word.
+        {"aaa bbb ccc — ddd", {"aaa bbb", "ccc — ddd"}},         // A dash does not start a line.
+    };
+    for (const auto& [text, lines] : cases) {
+        const std::unique_ptr<Label> shown(label(text));
+        EXPECT_EQ(shown->linesAt(text == "aaa bbb ccc" ? type::kBody.widthOf("aaa bbb") + 2 : width), lines)
+            << text.toStdString();
+    }
 }
 
 TEST_F(Controls, ASelectableLabelCopiesWhatWasDraggedOver)

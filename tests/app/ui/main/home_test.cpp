@@ -148,6 +148,32 @@ TEST_F(Home, RestartAsAdministratorQuitsOnlyWhenTheRightsWereGiven)
     EXPECT_EQ(quits.size(), 1);
 }
 
+/// Whether a row of the widget is drawn in blue across most of `width`, as an underline is.
+bool hasBlueLineAcross(UiDriver& ui, const QWidget* widget, int width)
+{
+    const QImage image = ui.window().grab(QRect(widget->mapTo(&ui.window(), QPoint()), widget->size())).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        int blue = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            blue += pixel.blue() > 110 && pixel.blue() - pixel.red() > 40;
+        }
+        if (blue > 0.8 * width * image.devicePixelRatio())
+            return true;
+    }
+    return false;
+}
+
+TEST_F(Home, ANoteLineThatIsALinkIsUnderlined)
+{
+    host.addNote("Новости");
+    host.addNote("https://example.org/news");
+    open();
+    EXPECT_TRUE(hasBlueLineAcross(ui, ui.find("https://example.org/news"),
+                                  ui::type::kBody.widthOf("https://example.org/news")));
+    EXPECT_FALSE(hasBlueLineAcross(ui, ui.find("Новости"), ui::type::kBody.widthOf("Новости")));
+}
+
 TEST_F(Home, DeviceLimitTakesThePlaceOfTheNotesAndLeadsToSignIn)
 {
     host.addNote("https://example.org/news");
@@ -278,6 +304,47 @@ TEST_F(Home, PillLeadsBackToTheCardOnceThatHasScrolledAway)
     ui.advance(300ms);
     EXPECT_EQ(area->offset(), 0);
     EXPECT_FALSE(ui.has("connect pill"));
+}
+
+TEST_F(Home, TheCardDrawsItsDividerOnlyAboveTheSpeeds)
+{
+    open();
+    connectByButton();
+    EXPECT_TRUE(ui.has("connection divider"));
+    ui.click("connect button");
+    ASSERT_TRUE(reaches(VpnStatus::disconnected));
+
+    for (const ServerEntry& entry : app.servers.catalog.servers())
+        silentServers.insert(entry.address);
+    ui.click("connect button");
+    ui.advance(1s);
+    ASSERT_EQ(app.connection.status(), VpnStatus::connecting);
+    EXPECT_TRUE(ui.has("connection ping"));
+    EXPECT_FALSE(ui.has("connection divider"));
+}
+
+TEST_F(Home, TheLeftColumnsScrollBarKeepsOutOfTheGapBetweenTheColumns)
+{
+    useDemoData();
+    stored.homeWidgets = {"days", "usage"};
+    open();
+    const auto* area = ui.find<ui::ScrollArea>("home scroll");
+    const QWidget* bar = area->findChild<QWidget*>("scroll bar");
+    const auto edges = [&](const QWidget* widget) {
+        const int left = widget->mapTo(&ui.window(), QPoint()).x();
+        return std::pair(left, left + widget->width());
+    };
+    for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
+        ui.resize({size.width(), 500});
+        ui.advance(300ms);
+        ASSERT_TRUE(bar->isVisible()) << size.width();
+        const auto [barLeft, barRight] = edges(bar);
+        const auto [cardLeft, cardRight] = edges(ui.find("connection card"));
+        if (size == UiDriver::kWide)
+            EXPECT_LE(barRight, cardLeft);
+        else
+            EXPECT_GE(barLeft, cardRight);
+    }
 }
 
 TEST_F(Home, WantsExactlyTheHeightAtWhichNothingScrolls)
