@@ -1,0 +1,94 @@
+"""One value that a real core refuses fails the whole document. The app leaves such values out where they come in,
+and the rest keeps working."""
+
+import base64
+import json
+import re
+from urllib.parse import quote, urlencode
+
+import pytest
+
+from lab.browser import INTERNET_SETTINGS, exit_address, system_proxy
+from lab.profile import SUBSCRIPTION_URL
+from lab.servers import PORT, USER_ID
+
+KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALITY public key.
+MAPPED = "::ffff:0:0/96"  # A real core reads it as IPv4, with a mask that IPv4 cannot have.
+
+# One server link of each kind that a real core refuses: its user id, its parameters, and the value to name.
+REFUSED_LINKS = [
+    (USER_ID, {"type": "h2"}, "h2"),
+    (USER_ID, {"security": "xtls"}, "xtls"),
+    (USER_ID, {"type": "ws", "security": "reality", "pbk": KEY}, "ws"),
+    (USER_ID, {"security": "reality", "pbk": KEY[:22]}, KEY[:22]),
+    (USER_ID, {"security": "reality", "pbk": KEY, "sid": "xyz"}, "xyz"),
+    (USER_ID, {"security": "tls", "fp": "netscape"}, "netscape"),
+    (USER_ID, {"flow": "xtls-rprx-direct"}, "xtls-rprx-direct"),
+    (USER_ID, {"encryption": "aes-128-gcm"}, "aes-128-gcm"),
+    (USER_ID, {"type": "xhttp", "mode": "turbo"}, "turbo"),
+    (USER_ID, {"type": "xhttp", "extra": "[1]"}, "extra"),
+    ("x" * 31, {}, "id"),  # The user id is a secret: the app names it, not its value.
+]
+
+
+@pytest.fixture(autouse=True)
+def clean_system(lab, app):
+    yield
+    app.kill()
+    lab.wine.run("taskkill", "/f", "/im", "xray.exe", check=False)
+    lab.wine.registry.write(INTERNET_SETTINGS, ProxyEnable=0)
+
+
+def add_refused_servers(lab):
+    """Adds the refused links to the subscription, each to a server that would answer; gives each one's host, name
+    and value to name."""
+    refused = []
+    for number, (user, parameters, value) in enumerate(REFUSED_LINKS, 1):
+        host, name = f"refused-{number}.servers.kivo.test", f"Refused {number}"
+        lab.network.point(host, lab.servers["fi"].address)
+        lab.hosts.subscription.links.append(f"vless://{user}@{host}:{PORT}?{urlencode(parameters)}#{quote(name)}")
+        refused.append((host, name, value))
+    return refused
+
+
+def start(app, **settings):
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "vpnOn": True, **settings})
+
+
+def test_servers_with_refused_values_are_left_out_and_the_others_are_checked_and_connect(lab, app):
+    refused = add_refused_servers(lab)
+    start(app)
+    app.wait_for_log("vpn: connected")
+    assert exit_address(system_proxy(lab)) in [server.exit_address for server in lab.servers.values()]
+    summary = app.wait_for_log("ping: request through the servers passed", timeout=120)
+    assert f" passed {len(lab.servers)} of {len(lab.servers)} in " in summary
+
+    for host, name, value in refused:
+        lines = [line for line in app.log.splitlines() if host in line or name in line]
+        assert any(re.search(rf"\b{re.escape(value)}\b", line) for line in lines), f"no line names {value} of {name}"
+        assert not any("x" * 31 in line or USER_ID in line for line in lines)
+
+
+def test_a_connect_to_a_server_with_a_refused_value_fails_naming_the_value(lab, app):
+    host, _, value = add_refused_servers(lab)[0]
+    start(app, selectedId=f"{host}:{PORT}")
+    assert value in app.wait_for_log(f"vpn: {host} failed: ").partition(" failed: ")[2]
+    assert not any(host in json.dumps(getattr(call, "document", {})) for call in lab.relay.calls_of("xray"))
+
+
+RULES = {
+    "user rule": ({"userRules": [{"ip": True, "value": MAPPED, "action": "block"}]}, None),
+    "template address rule": ({}, {"type": "field", "ip": [MAPPED], "outboundTag": "block"}),
+    "template regexp rule": ({}, {"type": "field", "domain": ["regexp:^a++b"], "outboundTag": "block"}),
+}
+
+
+@pytest.mark.parametrize("settings, template_rule", RULES.values(), ids=RULES.keys())
+def test_a_rule_that_a_real_core_refuses_leaves_the_vpn_working(lab, app, settings, template_rule):
+    server = lab.servers["de"]
+    if template_rule:
+        template = next(item for item in lab.hosts.subscription.templates if item["remarks"] == server.name)
+        template["routing"]["rules"].insert(0, template_rule)
+    start(app, selectedId=server.server_key, **settings)
+    app.wait_for_log("vpn: connected")
+    assert exit_address(system_proxy(lab)) == server.exit_address
