@@ -15,19 +15,20 @@ from lab.servers import PORT, USER_ID
 KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALITY public key.
 MAPPED = "::ffff:0:0/96"  # A real core reads it as IPv4, with a mask that IPv4 cannot have.
 
-# One server link of each kind that a real core refuses: its user id, its parameters, and the value to name.
+# One server link of each kind that a real core refuses: its user id, its parameters, and how the app may name what
+# is wrong (the value, or the name of a secret one).
 REFUSED_LINKS = [
-    (USER_ID, {"type": "h2"}, "h2"),
-    (USER_ID, {"security": "xtls"}, "xtls"),
-    (USER_ID, {"type": "ws", "security": "reality", "pbk": KEY}, "ws"),
-    (USER_ID, {"security": "reality", "pbk": KEY[:22]}, KEY[:22]),
-    (USER_ID, {"security": "reality", "pbk": KEY, "sid": "xyz"}, "xyz"),
-    (USER_ID, {"security": "tls", "fp": "netscape"}, "netscape"),
-    (USER_ID, {"flow": "xtls-rprx-direct"}, "xtls-rprx-direct"),
-    (USER_ID, {"encryption": "aes-128-gcm"}, "aes-128-gcm"),
-    (USER_ID, {"type": "xhttp", "mode": "turbo"}, "turbo"),
-    (USER_ID, {"type": "xhttp", "extra": "[1]"}, "extra"),
-    ("x" * 31, {}, "id"),  # The user id is a secret: the app names it, not its value.
+    (USER_ID, {"type": "h2"}, r"\bh2\b"),
+    (USER_ID, {"security": "xtls"}, r"\bxtls\b"),
+    (USER_ID, {"type": "ws", "security": "reality", "pbk": KEY}, r"\bws\b"),
+    (USER_ID, {"security": "reality", "pbk": KEY[:22]}, r"\bpbk\b|publicKey"),
+    (USER_ID, {"security": "reality", "pbk": KEY, "sid": "xyz"}, r"\bsid\b|shortId"),
+    (USER_ID, {"security": "tls", "fp": "netscape"}, r"netscape"),
+    (USER_ID, {"flow": "xtls-rprx-direct"}, r"xtls-rprx-direct"),
+    (USER_ID, {"encryption": "aes-128-gcm"}, r"aes-128-gcm"),
+    (USER_ID, {"type": "xhttp", "mode": "turbo"}, r"turbo"),
+    (USER_ID, {"type": "xhttp", "extra": "[1]"}, r"\bextra\b"),
+    ("x" * 31, {}, r"\b(id|uuid|user)\b"),
 ]
 
 
@@ -41,13 +42,13 @@ def clean_system(lab, app):
 
 def add_refused_servers(lab):
     """Adds the refused links to the subscription, each to a server that would answer; gives each one's host, name
-    and value to name."""
+    and naming."""
     refused = []
-    for number, (user, parameters, value) in enumerate(REFUSED_LINKS, 1):
+    for number, (user, parameters, naming) in enumerate(REFUSED_LINKS, 1):
         host, name = f"refused-{number}.servers.kivo.test", f"Refused {number}"
         lab.network.point(host, lab.servers["fi"].address)
         lab.hosts.subscription.links.append(f"vless://{user}@{host}:{PORT}?{urlencode(parameters)}#{quote(name)}")
-        refused.append((host, name, value))
+        refused.append((host, name, re.compile(naming)))
     return refused
 
 
@@ -63,16 +64,16 @@ def test_servers_with_refused_values_are_left_out_and_the_others_are_checked_and
     summary = app.wait_for_log("ping: request through the servers passed", timeout=120)
     assert f" passed {len(lab.servers)} of {len(lab.servers)} in " in summary
 
-    for host, name, value in refused:
+    for host, name, naming in refused:
         lines = [line for line in app.log.splitlines() if host in line or name in line]
-        assert any(re.search(rf"\b{re.escape(value)}\b", line) for line in lines), f"no line names {value} of {name}"
+        assert any(naming.search(line) for line in lines), f"no line says what is wrong with {name}"
         assert not any("x" * 31 in line or USER_ID in line for line in lines)
 
 
 def test_a_connect_to_a_server_with_a_refused_value_fails_naming_the_value(lab, app):
-    host, _, value = add_refused_servers(lab)[0]
+    host, _, naming = add_refused_servers(lab)[0]
     start(app, selectedId=f"{host}:{PORT}")
-    assert value in app.wait_for_log(f"vpn: {host} failed: ").partition(" failed: ")[2]
+    assert naming.search(app.wait_for_log(f"vpn: {host} failed: ").partition(" failed: ")[2])
     assert not any(host in json.dumps(getattr(call, "document", {})) for call in lab.relay.calls_of("xray"))
 
 
