@@ -16,16 +16,16 @@ KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALI
 MAPPED = "::ffff:0:0/96"  # A real core reads it as IPv4, with a mask that IPv4 cannot have.
 
 # One server link of each kind that a real core refuses: its user id, its parameters, and how the app may name what
-# is wrong (the value, or the name of a secret one).
+# is wrong (the value, or the name of a value that may be secret).
 REFUSED_LINKS = [
     (USER_ID, {"type": "h2"}, r"\bh2\b"),
     (USER_ID, {"security": "xtls"}, r"\bxtls\b"),
     (USER_ID, {"type": "ws", "security": "reality", "pbk": KEY}, r"\bws\b"),
-    (USER_ID, {"security": "reality", "pbk": KEY[:22]}, r"\bpbk\b|publicKey"),
-    (USER_ID, {"security": "reality", "pbk": KEY, "sid": "xyz"}, r"\bsid\b|shortId"),
+    (USER_ID, {"security": "reality", "pbk": KEY[:22]}, r"(?i)\bpbk\b|public ?key"),
+    (USER_ID, {"security": "reality", "pbk": KEY, "sid": "xyz"}, r"(?i)\bsid\b|short ?id"),
     (USER_ID, {"security": "tls", "fp": "netscape"}, r"netscape"),
     (USER_ID, {"flow": "xtls-rprx-direct"}, r"xtls-rprx-direct"),
-    (USER_ID, {"encryption": "aes-128-gcm"}, r"aes-128-gcm"),
+    (USER_ID, {"encryption": "aes-128-gcm"}, r"aes-128-gcm|encryption"),
     (USER_ID, {"type": "xhttp", "mode": "turbo"}, r"turbo"),
     (USER_ID, {"type": "xhttp", "extra": "[1]"}, r"\bextra\b"),
     ("x" * 31, {}, r"\b(id|uuid|user)\b"),
@@ -45,7 +45,7 @@ def add_refused_servers(lab):
     and naming."""
     refused = []
     for number, (user, parameters, naming) in enumerate(REFUSED_LINKS, 1):
-        host, name = f"refused-{number}.servers.kivo.test", f"Refused {number}"
+        host, name = f"refused-{number}.servers.kivo.test", f"Refused {number:02}"
         lab.network.point(host, lab.servers["fi"].address)
         lab.hosts.subscription.links.append(f"vless://{user}@{host}:{PORT}?{urlencode(parameters)}#{quote(name)}")
         refused.append((host, name, re.compile(naming)))
@@ -64,10 +64,10 @@ def test_servers_with_refused_values_are_left_out_and_the_others_are_checked_and
     summary = app.wait_for_log("ping: request through the servers passed", timeout=120)
     assert f" passed {len(lab.servers)} of {len(lab.servers)} in " in summary
 
-    for host, name, naming in refused:
-        lines = [line for line in app.log.splitlines() if host in line or name in line]
-        assert any(naming.search(line) for line in lines), f"no line says what is wrong with {name}"
-        assert not any("x" * 31 in line or USER_ID in line for line in lines)
+    for _, name, naming in refused:
+        said = [line.partition(name)[2].partition("Refused ")[0] for line in app.log.splitlines() if name in line]
+        assert any(naming.search(text) for text in said), f"the log does not say what is wrong with {name}"
+    assert "x" * 31 not in app.log and USER_ID not in app.log
 
 
 def test_a_connect_to_a_server_with_a_refused_value_fails_naming_the_value(lab, app):
