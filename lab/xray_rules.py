@@ -28,7 +28,7 @@ _UTLS_NAME = re.compile(r"hello[a-z0-9_]+")
 _NOT_FOR_REALITY = {"unsafe", "hellogolang"}
 _FLOWS = {"", "xtls-rprx-vision", "xtls-rprx-vision-udp443"}
 _ENCRYPTION = re.compile(r"mlkem768x25519plus\.(native|xorpub|random)\.(1rtt|0rtt)\..+")
-_UUID = re.compile(r"[0-9a-f]{8}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{12}", re.IGNORECASE)
+UUID = re.compile(r"[0-9a-f]{8}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{12}", re.IGNORECASE)
 _XHTTP_MODES = {"", "auto", "packet-up", "stream-up", "stream-one"}
 _BALANCER_STRATEGIES = {"", "random", "roundrobin", "leastping", "leastload"}
 
@@ -137,7 +137,7 @@ def _check_vless(settings):
         raise Refused(f"VLESS needs exactly one user, not {len(users)}")
     user = users[0]
     identity = _text(member(user, "id"), "VLESS id")
-    if not (0 < len(identity) <= 30 or 32 <= len(identity) <= 36 and _UUID.fullmatch(identity)):
+    if not (0 < len(identity) <= 30 or 32 <= len(identity) <= 36 and UUID.fullmatch(identity)):
         raise Refused("invalid VLESS id")
     flow = _text(member(user, "flow"), "VLESS flow")
     if flow not in _FLOWS:

@@ -37,10 +37,13 @@ def faults(calls, templates):
 
 def _is_known(outbound):
     stream = outbound.get("streamSettings", {})
+    users = [user for server in outbound.get("settings", {}).get("vnext", []) for user in server.get("users", [])]
     return (
         outbound.get("protocol") != "hysteria"
         and stream.get("network", "tcp") in ("tcp", "ws")
         and stream.get("security", "none") in ("none", "tls")
+        # Unlike Xray, v2ray takes neither VLESS encryption nor a user id that is no UUID.
+        and all(user.get("encryption") == "none" and xray_rules.UUID.fullmatch(str(user.get("id"))) for user in users)
     )
 
 

@@ -17,6 +17,8 @@ from lab.programs import xray
 from lab.servers import USER_ID
 
 PROXY_PORT, METRICS_PORT = 10801, 10802
+XRAY_SERVER = {"address": "a.test", "users": [{"id": "kivo", "encryption": "mlkem768x25519plus.native.0rtt.key"}]}
+XRAY_ONLY = {"tag": "xray-only", "protocol": "vless", "settings": {"vnext": [XRAY_SERVER]}}  # v2ray takes neither.
 
 
 def fetch(url, proxy=None, timeout=10, **headers):
@@ -47,7 +49,7 @@ def core(lab, server):
         "metrics": {"tag": "metrics", "listen": f"127.0.0.1:{METRICS_PORT}"},
         "policy": {"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
         "inbounds": [{"protocol": "tun"}, {"listen": "127.0.0.1", "port": PROXY_PORT, "protocol": "http"}],
-        "outbounds": [server.outbound("proxy"), {"tag": "direct", "protocol": "freedom"}],
+        "outbounds": [server.outbound("proxy"), {"tag": "direct", "protocol": "freedom"}, XRAY_ONLY],
         "routing": {"rules": [
             {"type": "field", "ip": ["geoip:private"], "outboundTag": "direct"},
             {"type": "field", "process": ["a.exe"], "outboundTag": "direct"},
