@@ -50,6 +50,41 @@ def _range(entry):
     return _bytes_field(1, network.network_address.packed) + _number_field(2, network.prefixlen)
 
 
+def _read_varint(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        value |= (byte & 0x7F) << shift
+        at, shift = at + 1, shift + 7
+        if byte < 0x80:
+            return value, at
+
+
+def _fields(data):
+    """The fields of one message as (number, value): an integer, or the bytes of a length-delimited field."""
+    at = 0
+    while at < len(data):
+        key, at = _read_varint(data, at)
+        if key & 7 == 0:
+            value, at = _read_varint(data, at)
+        elif key & 7 == 2:
+            size, at = _read_varint(data, at)
+            value, at = data[at : at + size], at + size
+        else:
+            raise ValueError(f"field type {key & 7} is not used in geo files")
+        yield key >> 3, value
+
+
+def category_names(path: Path):
+    """The names of the categories that a geo file holds, in upper case as the core reads them; none for no file."""
+    try:
+        data = path.read_bytes()
+    except FileNotFoundError:
+        return set()
+    entries = (entry for number, entry in _fields(data) if number == 1)
+    return {next(value for number, value in _fields(entry) if number == 1).decode().upper() for entry in entries}
+
+
 def _categories(categories, encode):
     return b"".join(
         _bytes_field(1, _bytes_field(1, name.upper().encode()) + b"".join(_bytes_field(2, encode(e)) for e in entries))

@@ -58,6 +58,8 @@ def key_problems(path, profile):
 def core_problems(folder):
     if missing := [name for name in CORE_FILES if not (folder / name).is_file()]:
         yield f"{folder} lacks {', '.join(missing)}"
+    if (xray := folder / "xray.exe").is_file():
+        yield from release.core_problems(xray, xray.read_bytes())
 
 
 def checked_profile(options):

@@ -37,6 +37,11 @@ LICENSED_PACKAGES = {
 }
 
 
+# Names that the shipped core must know. Its JSON names are plain text in xray.exe, and an older core ignores these
+# silently: without the first, TUN mode without the kill switch has no block against leaks around the adapter.
+CORE_KEYS = ["autoSystemWfpBlockLeak"]
+
+
 class Refusal(Exception):
     """Why no release can be made."""
 
@@ -105,6 +110,12 @@ def list_problems(version, files):
         seen.add(folded)
 
 
+def core_problems(name, xray):
+    """Why a core may not ship, given the name and contents of its xray.exe."""
+    if missing := [key for key in CORE_KEYS if key.encode() not in xray]:
+        yield f"{name} does not know {', '.join(missing)}; take a newer release of Xray"
+
+
 def make_installer(version, folder, icon, output, compressor):
     values = {"VERSION": version, "FILES": folder, "ICON": icon, "OUTPUT": output}
     command = ["makensis", "-V2", "-WX", "-INPUTCHARSET", "UTF8", f"-XSetCompressor {compressor}",
@@ -117,7 +128,7 @@ def write_release(folder, version, files, *, key, label, icon, compressor="/SOLI
     """Replaces `folder` with host/ and mirror/: what is to be uploaded to each."""
     # Without version.txt in the list, the service would go on accepting every older list.
     files = files | {"version.txt": version.encode()}
-    if problems := list(list_problems(version, files)):
+    if problems := [*list_problems(version, files), *core_problems("core/xray.exe", files.get("core/xray.exe", b""))]:
         raise Refusal("\n".join(problems))
 
     shutil.rmtree(folder, ignore_errors=True)

@@ -1,7 +1,9 @@
 """`xray run -c FILE` and `xray run -c stdin:`, played by v2ray on the same document less what v2ray does not know.
 
-With KIVO_LAB_XRAY naming a Linux build of Xray, that runs instead. Neither gets the TUN inbound: in the lab only what
-is sent to one of the core's HTTP inbounds goes through the tunnel.
+First it judges the document as a real core would: one that a real core refuses ends it with the reason and the exit
+code 23, and it notes the keys that a real core does not know, for the test to fail on (`faults`). With KIVO_LAB_XRAY
+naming a Linux build of Xray, that runs instead of v2ray. Neither gets the TUN inbound: in the lab only what is sent
+to one of the core's HTTP inbounds goes through the tunnel.
 """
 
 import asyncio
@@ -13,17 +15,35 @@ import socket
 
 from aiohttp import web
 
+from .. import xray_rules
+from ..geo_files import category_names
+
 _API = "lab-api"
 _API_ADDRESS = "127.0.0.2"  # Here the number of the metrics port is sure to be free a second time.
 _COUNTER = re.compile(r'name: "outbound>>>(.*)>>>traffic>>>(\w+)"(?:\s+value: (\d+))?')
+_REFUSED = 23  # A real core's exit code for a document that it cannot load.
+
+
+def faults(calls, templates):
+    """What a real core would have refused or not known in the documents of these calls, but for the keys that the
+    subscription's templates brought themselves."""
+    brought = {key.lower() for key in xray_rules.unknown_keys(templates)}
+    for call in calls:
+        if refusal := getattr(call, "refusal", None):
+            yield f"a real core refuses the document: {refusal}"
+        if keys := [key for key in getattr(call, "unknown_keys", []) if key.lower() not in brought]:
+            yield f"a real core does not know {', '.join(dict.fromkeys(keys))}"
 
 
 def _is_known(outbound):
     stream = outbound.get("streamSettings", {})
+    users = [user for server in outbound.get("settings", {}).get("vnext", []) for user in server.get("users", [])]
     return (
         outbound.get("protocol") != "hysteria"
         and stream.get("network", "tcp") in ("tcp", "ws")
         and stream.get("security", "none") in ("none", "tls")
+        # Unlike Xray, v2ray takes neither VLESS encryption nor a user id that is no UUID.
+        and all(user.get("encryption") == "none" and xray_rules.UUID.fullmatch(str(user.get("id"))) for user in users)
     )
 
 
@@ -98,11 +118,18 @@ async def main(call):
     source = call.arguments[call.arguments.index("-c") + 1]
     text = await call.stdin.read() if source == "stdin:" else call.unix_path(source).read_bytes()
     call.document = json.loads(text)  # For tests: what the app asked for.
+    assets = call.unix_path(call.environment["XRAY_LOCATION_ASSET"])
+    call.unknown_keys = xray_rules.unknown_keys(call.document)
+    try:
+        xray_rules.check(call.document, category_names(assets / "geosite.dat"), category_names(assets / "geoip.dat"))
+    except xray_rules.Refused as refusal:
+        call.refusal = str(refusal)
+        await call.write(f"Failed to start: {refusal}\r\n".encode())
+        return _REFUSED
 
     document = json.loads(text)
     document["inbounds"] = [inbound for inbound in document.get("inbounds", []) if inbound.get("protocol") != "tun"]
-    assets = str(call.unix_path(call.environment["XRAY_LOCATION_ASSET"]))
-    environment = {**os.environ, "XRAY_LOCATION_ASSET": assets, "V2RAY_LOCATION_ASSET": assets}
+    environment = {**os.environ, "XRAY_LOCATION_ASSET": str(assets), "V2RAY_LOCATION_ASSET": str(assets)}
     await _hold_lan_port(call, document)
 
     if xray := os.environ.get("KIVO_LAB_XRAY"):

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <thread>
 
+// The release tool finds the JSON names that a core knows as text in its xray.exe. Where this program stands in for
+// xray.exe, the core behind it (lab/programs/xray.py) knows the TUN inbound's leak block.
+extern "C" [[gnu::used]] const char kivoCoreKnows[] = "autoSystemWfpBlockLeak";
+
 namespace {
 
 constexpr u_short kLabPort = 47000;

@@ -7,6 +7,7 @@ import pytest
 
 from lab import releases
 from lab.paths import REPOSITORY, SCRATCH
+from lab.programs import xray
 from lab.releases import NEWER
 from lab.world import Lab
 
@@ -37,9 +38,13 @@ def running_lab():
 
 @pytest.fixture
 def lab(running_lab):
-    """The lab, with every host and stand-in as new."""
+    """The lab, with every host and stand-in as new. The test fails when the core was given a document that a real
+    core would refuse, or keys that it does not know."""
     running_lab.reset()
-    return running_lab
+    yield running_lab
+    calls, templates = running_lab.relay.calls_of("xray"), running_lab.hosts.subscription.templates
+    if faults := list(dict.fromkeys(xray.faults(calls, templates))):
+        pytest.fail("\n".join(faults), pytrace=False)
 
 
 @pytest.fixture

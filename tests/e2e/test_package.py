@@ -11,6 +11,8 @@ from cryptography.hazmat.primitives.asymmetric import ec
 from lab import releases
 from lab.paths import CACHE, REPOSITORY
 
+KNOWING_CORE = b'"autoSystemRoutingTable" "autoSystemWfpBlockLeak"'  # A core's JSON names are plain text in it.
+
 
 def make_key(path):
     key = ec.generate_private_key(ec.SECP256R1())
@@ -26,8 +28,9 @@ def test_package_names_what_is_wrong_with_the_operators_inputs(tmp_path):
     profile |= {"updateAddress": "1.2.3.4", "updatePublicKey": make_key(tmp_path / "key.pem")}
     (tmp_path / "operator.json").write_text(json.dumps(profile))
     make_key(tmp_path / "other.pem")
-    core = ["xray.exe", "wintun.dll", "geoip.dat", "geosite.dat", "LICENSE"]
-    releases.write_folder(tmp_path / "core", dict.fromkeys(core, b"x"))
+    core = dict.fromkeys(["wintun.dll", "geoip.dat", "geosite.dat", "LICENSE"], b"x")
+    releases.write_folder(tmp_path / "core", core | {"xray.exe": KNOWING_CORE})
+    releases.write_folder(tmp_path / "old-core", core | {"xray.exe": b'"autoSystemRoutingTable"'})
 
     def refusal(operator="operator.json", core="core", key="key.pem"):
         tool = [sys.executable, REPOSITORY / "packaging/package.py", "--check"]
@@ -44,6 +47,8 @@ def test_package_names_what_is_wrong_with_the_operators_inputs(tmp_path):
     assert "is the lab's key" in refusal(key=CACHE / "lab-update-key.pem")
     assert "not an unencrypted P-256 private key" in refusal(key="operator.json")
     assert "lacks xray.exe" in refusal(core=".")
+    both = refusal(operator=example, core="old-core")
+    assert '"subscriptionHost"' in both and "old-core/xray.exe does not know autoSystemWfpBlockLeak" in both
 
 
 @pytest.mark.parametrize("name, contents", [
@@ -53,4 +58,9 @@ def test_package_names_what_is_wrong_with_the_operators_inputs(tmp_path):
 ])
 def test_release_holds_no_file_that_the_service_could_not_install(tmp_path, name, contents):
     with pytest.raises(releases.Refusal, match=f"(?i){name}"):
-        releases.write_release(tmp_path / "release", "1.0", {"core/xray.exe": b"x", name: contents})
+        releases.write_release(tmp_path / "release", "1.0", {"core/xray.exe": KNOWING_CORE, name: contents})
+
+
+def test_no_release_ships_a_core_that_lacks_the_tun_leak_block(tmp_path):
+    with pytest.raises(releases.Refusal, match="core/xray.exe does not know autoSystemWfpBlockLeak"):
+        releases.write_release(tmp_path / "release", "1.0", {"core/xray.exe": b'"autoSystemRoutingTable"'})

@@ -1,0 +1,95 @@
+"""One value that a real core refuses fails the whole document. The app leaves such values out where they come in,
+and the rest keeps working."""
+
+import base64
+import json
+import re
+from urllib.parse import quote, urlencode
+
+import pytest
+
+from lab.browser import INTERNET_SETTINGS, exit_address, system_proxy
+from lab.profile import SUBSCRIPTION_URL
+from lab.servers import PORT, USER_ID
+
+KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALITY public key.
+MAPPED = "::ffff:0:0/96"  # A real core reads it as IPv4, with a mask that IPv4 cannot have.
+
+# One server link of each kind that a real core refuses: its user id, its parameters, and how the app may name what
+# is wrong (the value, or the name of a value that may be secret).
+REFUSED_LINKS = [
+    (USER_ID, {"type": "h2"}, r"\bh2\b"),
+    (USER_ID, {"security": "xtls"}, r"\bxtls\b"),
+    (USER_ID, {"type": "ws", "security": "reality", "pbk": KEY}, r"\bws\b"),
+    (USER_ID, {"security": "reality", "pbk": KEY[:22]}, r"(?i)\bpbk\b|public ?key"),
+    (USER_ID, {"security": "reality", "pbk": KEY, "sid": "xyz"}, r"(?i)\bsid\b|short ?id"),
+    (USER_ID, {"security": "tls", "fp": "netscape"}, r"netscape"),
+    (USER_ID, {"flow": "xtls-rprx-direct"}, r"xtls-rprx-direct"),
+    (USER_ID, {"encryption": "aes-128-gcm"}, r"aes-128-gcm|encryption"),
+    (USER_ID, {"type": "xhttp", "mode": "turbo"}, r"turbo"),
+    (USER_ID, {"type": "xhttp", "extra": "[1]"}, r"\bextra\b"),
+    ("x" * 31, {}, r"\b(id|uuid|user)\b"),
+]
+
+
+@pytest.fixture(autouse=True)
+def clean_system(lab, app):
+    yield
+    app.kill()
+    lab.wine.run("taskkill", "/f", "/im", "xray.exe", check=False)
+    lab.wine.registry.write(INTERNET_SETTINGS, ProxyEnable=0)
+
+
+def add_refused_servers(lab):
+    """Adds the refused links to the subscription, each to a server that would answer; gives each one's host, name
+    and naming."""
+    refused = []
+    for number, (user, parameters, naming) in enumerate(REFUSED_LINKS, 1):
+        host, name = f"refused-{number}.servers.kivo.test", f"Refused {number:02}"
+        lab.network.point(host, lab.servers["fi"].address)
+        lab.hosts.subscription.links.append(f"vless://{user}@{host}:{PORT}?{urlencode(parameters)}#{quote(name)}")
+        refused.append((host, name, re.compile(naming)))
+    return refused
+
+
+def start(app, **settings):
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "vpnOn": True, **settings})
+
+
+def test_servers_with_refused_values_are_left_out_and_the_others_are_checked_and_connect(lab, app):
+    refused = add_refused_servers(lab)
+    start(app)
+    app.wait_for_log("vpn: connected")
+    assert exit_address(system_proxy(lab)) in [server.exit_address for server in lab.servers.values()]
+    summary = app.wait_for_log("ping: request through the servers passed", timeout=120)
+    assert f" passed {len(lab.servers)} of {len(lab.servers)} in " in summary
+
+    for _, name, naming in refused:
+        said = [line.partition(name)[2].partition("Refused ")[0] for line in app.log.splitlines() if name in line]
+        assert any(naming.search(text) for text in said), f"the log does not say what is wrong with {name}"
+    assert "x" * 31 not in app.log and USER_ID not in app.log
+
+
+def test_a_connect_to_a_server_with_a_refused_value_fails_naming_the_value(lab, app):
+    host, _, naming = add_refused_servers(lab)[0]
+    start(app, selectedId=f"{host}:{PORT}")
+    assert naming.search(app.wait_for_log(f"vpn: {host} failed: ").partition(" failed: ")[2])
+    assert not any(host in json.dumps(getattr(call, "document", {})) for call in lab.relay.calls_of("xray"))
+
+
+RULES = {
+    "user rule": ({"userRules": [{"ip": True, "value": MAPPED, "action": "block"}]}, None),
+    "template address rule": ({}, {"type": "field", "ip": [MAPPED], "outboundTag": "block"}),
+    "template regexp rule": ({}, {"type": "field", "domain": ["regexp:^a++b"], "outboundTag": "block"}),
+}
+
+
+@pytest.mark.parametrize("settings, template_rule", RULES.values(), ids=RULES.keys())
+def test_a_rule_that_a_real_core_refuses_leaves_the_vpn_working(lab, app, settings, template_rule):
+    server = lab.servers["de"]
+    if template_rule:
+        template = next(item for item in lab.hosts.subscription.templates if item["remarks"] == server.name)
+        template["routing"]["rules"].insert(0, template_rule)
+    start(app, selectedId=server.server_key, **settings)
+    app.wait_for_log("vpn: connected")
+    assert exit_address(system_proxy(lab)) == server.exit_address
