@@ -226,6 +226,23 @@ Refusal vlessUserRefusal(const Json& user)
     return std::nullopt;
 }
 
+Refusal balancerRefusalOf(const Json& balancer)
+{
+    const Json& selector = memberAnyCase(balancer, "selector");
+    if ((!selector.is_null() && !selector.is_array()) ||
+        !std::ranges::all_of(json::elements(selector), &Json::is_string))
+        return QString("the selector is not a list of texts");
+    if (json::elements(selector).empty())
+        return QString("the selector is empty");
+    const Json& strategy = memberAnyCase(balancer, "strategy");
+    if (!strategy.is_null() && !strategy.is_object())
+        return QString("the strategy is not a JSON object");
+    if (const QString type = textOf(memberAnyCase(strategy, "type"));
+        !isOneOf(type.toLower(), {u"", u"random", u"roundrobin", u"leastping", u"leastload"}))
+        return "strategy " + quoted(type) + " is not supported";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> outboundRefusal(const Json& outbound)
@@ -234,8 +251,13 @@ std::optional<QString> outboundRefusal(const Json& outbound)
         return refusal;
     if (textOf(memberAnyCase(outbound, "protocol")).toLower() != u"vless")
         return std::nullopt;
-    const Json& server = firstOf(memberAnyCase(memberAnyCase(outbound, "settings"), "vnext"));
-    return vlessUserRefusal(firstOf(memberAnyCase(server, "users")));
+    const Json& servers = memberAnyCase(memberAnyCase(outbound, "settings"), "vnext");
+    if (const auto count = json::elements(servers).size(); count != 1)
+        return QString("VLESS needs exactly one vnext server, not %1").arg(count);
+    const Json& users = memberAnyCase(firstOf(servers), "users");
+    if (const auto count = json::elements(users).size(); count != 1)
+        return QString("VLESS needs exactly one user, not %1").arg(count);
+    return vlessUserRefusal(firstOf(users));
 }
 
 std::optional<QString> templateRefusal(const Json& serverTemplate)
@@ -244,6 +266,19 @@ std::optional<QString> templateRefusal(const Json& serverTemplate)
     for (const Json& outbound : objectsOf(expectList(screened, "outbounds"))) {
         if (const auto refusal = outboundRefusal(outbound))
             return "outbound " + quoted(tagOf(outbound)) + ": " + *refusal;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> balancerRefusal(const Json& serverTemplate)
+{
+    const Json screened = screenTemplateDocument(serverTemplate);
+    // Validation keeps only the balancers that have a tag.
+    for (const Json& balancer : objectsOf(expectList(member(screened, "routing"), "balancers"))) {
+        if (!member(balancer, "tag").is_string())
+            continue;
+        if (const auto refusal = balancerRefusalOf(balancer))
+            return "balancer " + quoted(tagOf(balancer)) + ": " + *refusal;
     }
     return std::nullopt;
 }

@@ -19,6 +19,10 @@ std::optional<QString> outboundRefusal(const Json& outbound);
 /// Why the core would refuse one of a template's outbounds, which the reason names by its tag.
 std::optional<QString> templateRefusal(const Json& serverTemplate);
 
+/// Why the core would refuse one of a template's balancers, which the reason names by its tag. They reach the document
+/// only with a server's own template: pinned to one server, an automatic choice's template has none.
+std::optional<QString> balancerRefusal(const Json& serverTemplate);
+
 /// Why the core cannot take the outbound that the server's link gives.
 std::optional<QString> linkRefusal(const ServerEntry& server);
 

@@ -111,6 +111,8 @@ private:
 
     void addCandidate(const PanelConfig& config)
     {
+        if (const auto refusal = balancerRefusal(config.document))
+            return refuse(config, *refusal);
         const Json* outbound = findServerOutbound(config.document);
         const auto endpoint = outbound ? outboundAddressKey(*outbound) : std::nullopt;
         if (!endpoint)

@@ -106,6 +106,54 @@ TEST(CoreRefusals, TemplateOutboundsAreJudgedByTheirMembersInAnyCase)
     EXPECT_EQ(refusalOf(outboundTo("b.test", "b", R"({"streamSettings": {"network": "ws"}})"_ordered)), "taken");
 }
 
+TEST(CoreRefusals, AVlessOutboundHasOneServerWithOneUser)
+{
+    const Json user = {{"id", "x"}, {"encryption", "none"}};
+    const Json server = {{"address", "b.test"}, {"port", 443}, {"users", Json::array({user})}};
+    const std::pair<Json, const char*> kCases[] = {
+        {{{"servers", Json::array({server})}}, "VLESS needs exactly one vnext server, not 0"},
+        {{{"vnext", Json::array()}}, "VLESS needs exactly one vnext server, not 0"},
+        {{{"vnext", server}}, "VLESS needs exactly one vnext server, not 0"},
+        {{{"vnext", Json::array({server, server})}}, "VLESS needs exactly one vnext server, not 2"},
+        {{{"vnext", Json::array({Json{{"address", "b.test"}, {"port", 443}}})}}, "VLESS needs exactly one user, not 0"},
+        {{{"VNext", Json::array({Json{{"Users", Json::array({user, user})}}})}}, "VLESS needs exactly one user, not 2"},
+        {{{"vnext", Json::array({server})}}, "taken"},
+    };
+    for (const auto& [settings, reason] : kCases) {
+        const Json outbound = {{"tag", "b"}, {"protocol", "vless"}, {"settings", settings}};
+        EXPECT_EQ(outboundRefusal(outbound).value_or("taken"), reason) << settings.dump();
+    }
+    EXPECT_EQ(templateRefusal(panelConfig({outboundTo("a.test", "proxy"), {{"tag", "b"}, {"protocol", "vless"}}})),
+              R"(outbound "b": VLESS needs exactly one vnext server, not 0)");
+}
+
+TEST(CoreRefusals, BalancersThatTheCoreRefusesAreNamed)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {R"({"tag": "b"})", R"(balancer "b": the selector is empty)"},
+        {R"({"tag": "b", "selector": []})", R"(balancer "b": the selector is empty)"},
+        {R"({"tag": "b", "selector": "a"})", R"(balancer "b": the selector is not a list of texts)"},
+        {R"({"tag": "b", "selector": ["a", 1]})", R"(balancer "b": the selector is not a list of texts)"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": {"type": "fastest"}})",
+         R"(balancer "b": strategy "fastest" is not supported)"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": {"type": 1}})",
+         R"(balancer "b": strategy "1" is not supported)"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": "leastPing"})",
+         R"(balancer "b": the strategy is not a JSON object)"},
+        {R"({"tag": "b", "Selector": ["a"], "Strategy": {"Type": "LEASTPING"}})", "taken"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": {"type": "roundRobin", "settings": {}}})", "taken"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": {"type": "leastLoad"}})", "taken"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": {"type": "random"}})", "taken"},
+        {R"({"tag": "b", "selector": ["a"], "strategy": {}})", "taken"},
+        {R"({"selector": []})", "taken"},
+    };
+    for (const auto& [balancer, reason] : kCases) {
+        const Json routing = {{"balancers", Json::array({Json::parse(balancer)})}};
+        const Json config = panelConfig({outboundTo("a.test", "proxy")}, {{"Routing", routing}});
+        EXPECT_EQ(balancerRefusal(config).value_or("taken"), reason) << balancer;
+    }
+}
+
 TEST(CoreRefusals, AServerWhoseLinkTheCoreRefusesGetsNoPingPort)
 {
     const ServerEntry refused = *parseServerLink("vless://id@a.test:443?type=h2");

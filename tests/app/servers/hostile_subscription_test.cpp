@@ -50,7 +50,7 @@ TEST(HostileSubscription, EveryTunDocumentPassesTheServicesScreening)
 
     const Json rest =
         R"({"log": {}, "inbounds": [{}], "dns": {"servers": [{}], "hosts": {}}, "fakedns": [{}], "policy": {"system": {}},
-        "observatory": {}, "routing": {"domainMatcher": {}, "balancers": [{"tag": "pool"}], "rules": [{"port": 1, "outboundTag": "proxy"}]}})"_ordered;
+        "observatory": {}, "routing": {"domainMatcher": {}, "balancers": [{"tag": "pool", "selector": ["hop"]}], "rules": [{"port": 1, "outboundTag": "proxy"}]}})"_ordered;
     const Json first = outboundTo("a.test", "proxy", dialingThrough("hop"));
     Json configs = poisoned(Json::array({panelConfig({first, outboundTo("hop.test", "hop")}, rest),
                                          panelConfig({first, outboundTo("b.test", "b")}, rest)}));

@@ -17,10 +17,10 @@ using Reply = FakeNetwork::Reply;
 const QString kDeviceKey = "AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyA=";
 /// Status 200.5, the announcement ["Hi"], the server "A" at a.test:443 and a configuration for it.
 const QString kSealedList =
-    "dFFCFD7VOOIiBwa86vzb226+jGEC29e6MefPS3k5EA8AAQIDBAUGBwgJCgsWoKNkvqziCioTEeGNloscSQVH73E/ICI2+9vkulj86u8ui61S/2v8"
-    "35iQfhadGHM73+F4Cwl4/Ge+6QyCxjy8WGlv+0tyDGcfDmiN0vMd8AUa6hh69X4sqfqBGc9Tl9wx3QJPDwYbk4KucCsYYQ+TLEQ7jITtIh2lAMUH"
-    "m5+S+wu3AsKOau9Zf/Azn/W8kpJsrGM8tEhMo9Hs9r3U9ru1JEIWTayRfMqePMV2vX06K4eDtPIHo5Lc1MUOe/l2AqEoOMhoajPqcRH9VXGaESIW"
-    "ncoc5w==";
+    "WGmv9FBUlzLLqu1eXfmzCm2jHLDldCutWtShp2jxpnsAAQIDBAUGBwgJCgsVOQSzovlzCF2VoLmKm7hD8I6tuvkXkqqO2pgyWDRkOzj4IR9PjU9/"
+    "nBQQ0dkIWW0zN/SA+rryhk96kUjIR4s9Y5yrpB6H/L6xYfyoGcnRLBF1k8+Ah3ciuz1qJLHiTYUzPmrZR4bkKt+3NxbxybqpW6NYmOJ6LI4YmeTW"
+    "f6u/RANn6PpsnxWrhSgjc13aPtSNjGcPZGh8tBvzeDseVdkzBgjDooIgpTJeOG/acwxV0hX9ZxUhUHPoWa9e+3PSpEI9BZJX4PJq/3zc5d8/8+Ot"
+    "szowQJ4Un49umP1/Vq7guBnVEPZCm+2yN0q8IPd4KIpX/4Raao6E9jF3tP+wrfn5YyAKugmF6i8=";
 /// Status 403 and the device-limit header.
 const QString kSealedLimit =
     "7sAG/mwk+ZCRc3FvKaDqQaPgRKC3b0CXn+1D+KJHKykAAQIDBAUGBwgJCgvlCkF29th9XnjABM3dSPI2H/InpkAt6tzRM9vT/wF1EopMWQ+fwpJo"

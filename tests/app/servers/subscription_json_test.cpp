@@ -81,15 +81,28 @@ TEST(SubscriptionJson, AConfigWithAValueThatTheCoreRefusesIsNotTaken)
 {
     const Json badFlow =
         R"({"settings": {"vnext": [{"users": [{"id": "x", "encryption": "none", "flow": "f"}]}]}})"_ordered;
+    const Json twoUsers = R"({"settings": {"vnext": [{"address": "a.test", "port": 443,
+        "users": [{"id": "x", "encryption": "none"}, {"id": "y", "encryption": "none"}]}]}})"_ordered;
+    // Pinned to one server, an automatic choice loses its balancers.
+    const Json emptyBalancer = R"({"routing": {"balancers": [{"tag": "all", "selector": []}]}})"_ordered;
+    const Json unknownStrategy =
+        R"({"routing": {"balancers": [{"tag": "all", "selector": ["p"], "strategy": {"type": "fastest"}}]}})"_ordered;
     const TemplateSet set =
         merged(Json::array({
                    named("Auto", {outboundTo("a.test", "a"), outboundTo("b.test", "b", badFlow)}),
                    named("Third", {outboundTo("b.test", "proxy", R"({"streamSettings": {"network": "h2"}})"_ordered)}),
+                   named("First", {outboundTo("a.test", "proxy", twoUsers)}),
+                   named("Second", {outboundTo("a.test", "proxy")}, unknownStrategy),
+                   named("Balanced", {outboundTo("a.test", "a"), outboundTo("b.test", "b")}, emptyBalancer),
                }))
             .templates;
-    EXPECT_TRUE(set.isEmpty());
+    EXPECT_TRUE(set.templates.isEmpty());
+    ASSERT_EQ(set.autoGroups.size(), 1);
+    EXPECT_EQ(set.autoGroups[0].name, "Balanced");
     EXPECT_EQ(set.reasons, (QStringList{R"(Auto: outbound "b": flow "f" is not supported)",
-                                        R"(Third: outbound "proxy": transport "h2" is not supported)"}));
+                                        R"(Third: outbound "proxy": transport "h2" is not supported)",
+                                        R"(First: outbound "proxy": VLESS needs exactly one user, not 2)",
+                                        R"(Second: balancer "all": strategy "fastest" is not supported)"}));
 }
 
 TEST(SubscriptionJson, AnAnswerWithoutConfigsIsNotPresent)

@@ -25,7 +25,8 @@ inline ServerEntry serverAt(const QString& host)
 /// An outbound to `serverAt(host)`, with the members of `extra` merged in.
 inline Json outboundTo(const QString& host, const Json& tag, const Json& extra = Json::object())
 {
-    const Json endpoint = {{"address", host}, {"port", 443}};
+    const Json user = {{"id", "id"}, {"encryption", "none"}};
+    const Json endpoint = {{"address", host}, {"port", 443}, {"users", Json::array({user})}};
     Json outbound = {{"tag", tag}, {"protocol", "vless"}, {"settings", {{"vnext", Json::array({endpoint})}}}};
     outbound.merge_patch(extra);
     return outbound;
