@@ -14,11 +14,13 @@ Settings::Settings(Platform platform, const QString& file, AppState& state)
 void Settings::load()
 {
     const Json document = store_.load();
-    auto [values, problems, refusedRules] = readSettingsDocument(document);
+    auto [values, problems, refusedRules, refusedLanAddresses] = readSettingsDocument(document);
     for (const auto& problem : problems)
         logLine("settings: unreadable value, using defaults: " + problem);
     for (const auto& rule : refusedRules)
         logLine("settings: user rule dropped: " + rule);
+    for (const auto& address : refusedLanAddresses)
+        logLine("settings: blocked LAN device dropped: " + QString::fromUtf8(json::encode(Json(address))));
 
     static_cast<SettingsValues&>(*this) = std::move(values);
     loaded_ = true;

@@ -1,6 +1,7 @@
 #include "app/core/settings_document.h"
 
 #include "app/base/error.h"
+#include "app/base/ip_address.h"
 #include "app/core/settings_codec.h"
 
 #include <functional>
@@ -254,6 +255,13 @@ SettingsReading readSettingsDocument(const Json& document)
         if (!userRuleFromJson(rule))
             reading.refusedRules.append(QString::fromStdString(rule.dump()));
     }
+    // They go into a rule of the core's document, which the core refuses whole for a value that is no address.
+    reading.values.lanBlocked.removeIf([&](const QString& entry) {
+        if (IpAddress::parse(entry))
+            return false;
+        reading.refusedLanAddresses.append(entry);
+        return true;
+    });
     return reading;
 }
 

@@ -13,6 +13,8 @@ struct SettingsReading {
     QStringList problems;
     /// The user rules, as stored, that no longer pass the check that a new rule must pass. They alone are left out.
     QStringList refusedRules;
+    /// The blocked LAN devices, as stored, that are no IP address. They alone are left out.
+    QStringList refusedLanAddresses;
 };
 
 /// Reads the current keys and those of old versions. Never throws.

@@ -104,7 +104,8 @@ std::optional<Preferences> importedPreferences(const SettingsValues& current, co
     }
 
     const auto reading = readSettingsDocument(document);
-    const bool whole = reading.problems.isEmpty() && reading.refusedRules.isEmpty();
+    const bool whole =
+        reading.problems.isEmpty() && reading.refusedRules.isEmpty() && reading.refusedLanAddresses.isEmpty();
     return taken && whole ? std::optional<Preferences>(reading.values) : std::nullopt;
 }
 

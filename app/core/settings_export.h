@@ -16,8 +16,8 @@ QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& 
 QStringList exportSections(const Json& file);
 
 /// The current preferences with each chosen section that the file holds replaced whole: a key that the file lacks
-/// returns to its default. None when the file holds none of them, a value of the wrong kind, or a rule that a new
-/// rule could not be.
+/// returns to its default. None when the file holds none of them, a value of the wrong kind, a rule that a new rule
+/// could not be, or a blocked LAN device that is no IP address.
 std::optional<Preferences> importedPreferences(const SettingsValues& current, const Json& file,
                                                const QStringList& chosen);
 

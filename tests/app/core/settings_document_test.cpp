@@ -72,6 +72,8 @@ TEST_F(SettingsDocument, OldAndOddDocumentsAreRewrittenInTheCurrentForm)
         {R"({"lanPort": 4294975186, "linkReminderHidden": 5, "grantUnknown": true})", "{}"},
         {R"({"devicesCache": [], "devicesNew": true, "accountCache": {}})", "{}"},
         {R"({"homeWidgets": ["usage", "clock"]})", R"({"homeWidgets": ["usage"]})"},
+        {R"({"lanBlocked": ["printer", "192.168.1.7", "", "10.0.0.0/8", "fe80::1%12", "fe80::1", "01.2.3.4"]})",
+         R"({"lanBlocked": ["192.168.1.7", "fe80::1"]})"},
         {R"({"excludedApps": ["a.exe"]})", R"({"excludedApps": ["a.exe"], "appsMode": "bypass"})"},
         {R"({"graphFirst": true})", R"({"leftBlocks": ["graph", "speed"], "rightBlocks": ["all", "hidden"]})"},
         {R"({"leftBlocks": ["hidden", 1, "graph", "x", "all", "graph"]})",
@@ -140,6 +142,8 @@ TEST_F(SettingsDocument, ImportRefusesWhatIsNoSettingsFile)
                              R"({"kivovpn-settings": 1, "sections": {"split": {"userRules": [
                                  {"value": "a.test", "action": "block"}, {"value": "203.0.113.5", "action": "block"}]}}})"})
         EXPECT_FALSE(importedPreferences({}, Json::parse(file), {kSplitSection})) << file;
+    const Json device = Json::parse(R"({"kivovpn-settings": 1, "sections": {"other": {"lanBlocked": ["printer"]}}})");
+    EXPECT_FALSE(importedPreferences({}, device, {"other"}));
 }
 
 }  // namespace

@@ -55,11 +55,13 @@ TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
 {
     writeFile(file,
               R"({"selectedAuto":5,"killSwitch":true,"userRules":[{"value":"http://203.0.113.5/","action":"block"},
-                        {"value":"a.test","action":"block"}]})");
+                        {"value":"a.test","action":"block"}],"lanBlocked":["printer","192.168.1.7"]})");
 
     const Settings& settings = start();
     EXPECT_TRUE(settings.killSwitch);
     EXPECT_EQ(settings.userRules, QList<UserRule>({{.value = "a.test", .action = RuleAction::block}}));
+    EXPECT_EQ(settings.lanBlocked, QStringList{"192.168.1.7"});
+    EXPECT_TRUE(log.contains(R"(settings: blocked LAN device dropped: "printer")"));
     EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: selectedAuto"));
     EXPECT_TRUE(log.contains(R"(settings: user rule dropped: {"value":"http://203.0.113.5/","action":"block"})"));
 }
