@@ -93,3 +93,38 @@ def test_a_rule_that_a_real_core_refuses_leaves_the_vpn_working(lab, app, settin
     start(app, selectedId=server.server_key, **settings)
     app.wait_for_log("vpn: connected")
     assert exit_address(system_proxy(lab)) == server.exit_address
+
+
+def _second_user(template):
+    template["outbounds"][0]["settings"]["vnext"][0]["users"].append({"id": USER_ID, "encryption": "none"})
+
+
+def _unknown_strategy(template):
+    template["routing"]["balancers"][0]["strategy"] = {"type": "fastest"}
+
+
+TEMPLATES = {
+    "balancer strategy": ("us", _unknown_strategy, 'balancer "pool": strategy "fastest"'),
+    "two VLESS users": ("de", _second_user, 'outbound "proxy": VLESS needs exactly one user'),
+}
+
+
+@pytest.mark.parametrize("location, damage, reason", TEMPLATES.values(), ids=TEMPLATES.keys())
+def test_a_template_that_a_real_core_refuses_is_left_out_and_its_server_connects(lab, app, location, damage, reason):
+    server = lab.servers[location]
+    damage(next(item for item in lab.hosts.subscription.templates if item["remarks"] == server.name))
+    start(app, selectedId=server.server_key)
+    assert f"{server.name}: {reason}" in app.wait_for_log("sub: not taken from templates: ")
+    app.wait_for_log("vpn: connected")
+    assert exit_address(system_proxy(lab)) == server.exit_address
+
+
+def test_a_stored_blocked_lan_device_that_is_no_address_leaves_lan_sharing_working(lab, app):
+    server = lab.servers["de"]
+    start(app, selectedId=server.server_key, lanShare=True, lanBlocked=["printer", "192.168.1.7"])
+    app.wait_for_log("vpn: connected")
+    assert 'settings: blocked LAN device dropped: "printer"' in app.log
+    assert exit_address(system_proxy(lab)) == server.exit_address
+    rules = [call.document["routing"]["rules"] for call in lab.relay.calls_of("xray") if hasattr(call, "document")]
+    assert any({"type": "field", "inboundTag": ["lan-in"], "sourceIP": ["192.168.1.7"], "outboundTag": "block"} in listed
+               for listed in rules)
