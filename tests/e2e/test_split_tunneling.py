@@ -10,7 +10,7 @@ from lab.profile import SUBSCRIPTION_URL, TRACE_URL
 from lab.waiting import wait_until
 
 LAN_PROXY = f"{CARD_ADDRESS}:7890"
-REASON_LINE = (110, 255)  # In the route check's answer, from the window's outer corner.
+REASON_LINE = (110, 272)  # In the route check's answer, from the window's outer corner.
 
 
 def fetch_as_another_device(url):
