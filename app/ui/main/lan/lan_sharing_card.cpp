@@ -68,7 +68,7 @@ void LanSharingCard::follow()
         status_.reset();
         statusStale_ = true;
     } else if (!reading_ && statusStale_) {
-        spawn(refreshLanStatus());
+        spawn(refreshLanStatus(), "lan: status failed: ");
     }
     setShown(this, status_.has_value());
     if (status_)
@@ -78,8 +78,14 @@ void LanSharingCard::follow()
 Task<> LanSharingCard::refreshLanStatus()
 {
     reading_ = true;
-    auto status = co_await whileAlive(this, sharing_.lanStatus());
-    status_ = std::move(status);
+    std::exception_ptr failure;
+    try {
+        status_ = co_await whileAlive(this, sharing_.lanStatus());
+    } catch (const Abandoned&) {
+        throw;  // The card is gone.
+    } catch (...) {
+        failure = std::current_exception();  // A fault of ours, which must not stop the card for good.
+    }
     reading_ = false;
     statusStale_ = false;
     follow();
@@ -87,6 +93,8 @@ Task<> LanSharingCard::refreshLanStatus()
         statusStale_ = true;
         refresher_->request();
     });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void LanSharingCard::showStatus(const LanStatus& status)
