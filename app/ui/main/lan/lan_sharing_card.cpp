@@ -148,7 +148,7 @@ Widgets LanSharingCard::deviceRows(const QStringList& addresses, bool blocked)
     Widgets rows{padded({0, 4, 0, 0}, label(blocked ? "Запрещены"_tr : "Подключённые устройства"_tr, type::kLabel))};
     for (const QString& address : addresses) {
         auto* line = new LanDeviceRow(address, blocked, blocked ? "Разрешить"_tr : "Запретить"_tr,
-                                      [=, this] { sharing_.setLanDeviceBlocked(address, !blocked); });
+                                      [=, this] { spawn(sharing_.setLanDeviceBlocked(address, !blocked)); });
         line->chip()->setObjectName((blocked ? "lan allow " : "lan block ") + address);
         if (blocked)
             line->setCaption("раздача для него закрыта"_tr);
