@@ -1,4 +1,4 @@
-"""./dev bench: how fast and how light the Windows build is. Every figure is a median."""
+"""./dev bench: how fast and how light the Windows build is. Every figure is a median but the floor of TLS (a mean)."""
 
 import ctypes
 import json
@@ -142,7 +142,8 @@ def measure_tls_floor(lab):
     output, errors = process.communicate(timeout=300)
     if process.returncode or "https://" in errors:  # A request that failed would cost less than one that worked.
         raise RuntimeError(f"tls_floor.exe failed: {errors[-500:]}")
-    return {"tls_floor_ms": statistics.median(float(line.split()[1]) for line in output.splitlines())}
+    # A mean, as the program's clock under Wine moves in steps of 10 ms.
+    return {"tls_floor_ms": statistics.fmean(float(line.split()[1]) for line in output.splitlines())}
 
 
 def p95(samples):
