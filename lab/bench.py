@@ -1,4 +1,4 @@
-"""./dev bench: how fast and how light the Windows build is. Every figure is a median."""
+"""./dev bench: how fast and how light the Windows build is. Every figure is a median but the floor of TLS (a mean)."""
 
 import ctypes
 import json
@@ -12,7 +12,7 @@ from collections import defaultdict
 from . import geo_files
 from .paths import REPOSITORY, TOOLS
 from .process_meter import ProcessMeter
-from .profile import SUBSCRIPTION_URL
+from .profile import OPERATOR, SUBSCRIPTION_URL
 from .waiting import wait_until
 from .world import Lab
 
@@ -68,11 +68,11 @@ def offer_servers(lab, count):
     lab.hosts.subscription.links = [f"{links[n % len(links)]}%20{n + 1}" for n in range(count)]
 
 
-def start_lab_program(lab, name, **options):
+def start_lab_program(lab, name, *arguments, **options):
     """As a standard user and from the program folder, like the app."""
     program = lab.wine.windows_path(shutil.copy(TOOLS / name, lab.app.program_dir))
     environment = lab.wine.environment_with(lab.app.program_dir / "data")
-    return lab.wine.start(TOOLS / "as_user.exe", program, *PLATFORM, env=environment, **options)
+    return lab.wine.start(TOOLS / "as_user.exe", program, *PLATFORM, *arguments, env=environment, **options)
 
 
 def measure_start(lab):
@@ -134,6 +134,18 @@ def measure_connection(lab):
     return figures
 
 
+def measure_tls_floor(lab):
+    """What the plainest Qt program spends on the HTTPS requests by which a connect finds the address without the VPN."""
+    urls = [f"https://{host}/cdn-cgi/trace" for host in [*OPERATOR["traceAddresses"], OPERATOR["traceHost"]]]
+    urls += OPERATOR["echoUrls"]
+    process = start_lab_program(lab, "tls_floor.exe", *urls, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    output, errors = process.communicate(timeout=300)
+    if process.returncode or "https://" in errors:  # A request that failed would cost less than one that worked.
+        raise RuntimeError(f"tls_floor.exe failed: {errors[-500:]}")
+    # A mean, as the program's clock under Wine moves in steps of 10 ms.
+    return {"tls_floor_ms": statistics.fmean(float(line.split()[1]) for line in output.splitlines())}
+
+
 def p95(samples):
     return statistics.quantiles(samples, n=20)[-1] if len(samples) > 1 else None
 
@@ -172,7 +184,7 @@ def run():
         print(f"The machine is busy (load {load:.0f}): the figures will be worse than they are.")
     lab = Lab(virtual_screen=True)
     figures, failed = {}, False
-    for measure in (measure_start, measure_connection, measure_inside):
+    for measure in (measure_start, measure_connection, measure_tls_floor, measure_inside):
         try:
             figures |= measure(lab)
         except (RuntimeError, TimeoutError, subprocess.SubprocessError) as error:
@@ -181,6 +193,7 @@ def run():
     derived = {
         "start_ratio": ("start_ms", "floor_start_ms"),
         "memory_ratio": ("memory_mb", "floor_memory_mb"),
+        "connect_over_tls_floor": ("connect_cpu_ms", "tls_floor_ms"),
     }
     figures |= {name: figures[a] / figures[b] for name, (a, b) in derived.items() if a in figures and b in figures}
     if stalls := [figures[name] for name in ("refresh_stall_ms", "route_check_stall_ms") if name in figures]:

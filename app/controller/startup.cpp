@@ -2,6 +2,8 @@
 
 #include "app/base/log.h"
 
+#include <QScopeGuard>
+
 namespace kivo {
 namespace {
 
@@ -25,10 +27,10 @@ Task<> makeDoWithCachedServers(Servers& servers)
         co_await servers.latency.pingAll();
 }
 
-Task<> prepareServers(Servers& servers, bool connectWaits)
+Task<> prepareServers(Servers& servers, bool connectWaits, bool held)
 {
     const bool cached = !servers.catalog.servers().isEmpty();
-    auto refresh = servers.subscription.refreshSubscription({.background = cached});
+    auto refresh = servers.subscription.refreshSubscription({.background = cached, .held = held});
     if (connectWaits && cached)
         co_await failureOf(withTimeLimit(std::move(refresh), 8s));
     else
@@ -45,6 +47,9 @@ Task<> loadSettings(AppController& app)
     app.settings.load();
     app.usage.pruneDailyUsage();
     app.servers.subscription.restore();
+    // The refresh below counts as running from here on, so that showing the window meanwhile downloads nothing.
+    const bool held = app.servers.subscription.holdRefresh();
+    const auto release = qScopeGuard([&app] { app.servers.subscription.releaseHeldRefresh(); });
 
     // Without a subscription no connect follows that could take over the service's tunnel and block.
     const bool vpnWasOn = app.settings.vpnOn && app.settings.subscriptionUrl;
@@ -58,7 +63,7 @@ Task<> loadSettings(AppController& app)
         co_return;
     if (connectWanted)
         app.connection.beginPendingStart();
-    co_await prepareServers(app.servers, connectWanted);
+    co_await prepareServers(app.servers, connectWanted, held);
     if (connectWanted)
         co_await app.connection.finishPendingStart();
 }

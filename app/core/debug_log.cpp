@@ -30,7 +30,7 @@ void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text
 
 }  // namespace
 
-DebugLog::DebugLog(const QString& folder) : file_(folder + "/debug.log")
+DebugLog::DebugLog(Disk& disk, const QString& folder) : disk_(disk), path_(folder + "/debug.log")
 {
     if (!QDir().mkpath(folder))
         return;
@@ -47,32 +47,39 @@ DebugLog::~DebugLog()
 void DebugLog::append(const QString& message)
 {
     const QByteArray line = (localDateTime(now()).toString(u"yyyy-MM-dd HH:mm:ss.zzz ") + message + u'\n').toUtf8();
-    if (ensureOpen() && file_.seek(file_.size()) && file_.write(line) == line.size())
+    SharedFile* file = ensureOpen();
+    const auto end = file ? file->size() : std::nullopt;
+    if (end && file->write(*end, line))
         trimIfLong();
     else
-        file_.close();
+        file_.reset();
 }
 
-bool DebugLog::ensureOpen()
+SharedFile* DebugLog::ensureOpen()
 {
+    // A file that another program deletes may keep its name until our handle closes (on Windows at times, under Wine
+    // always), so the check for it lets go of the file and opens the path again.
     if (sinceExistenceCheck_.elapsed() >= 5s) {
         sinceExistenceCheck_ = {};
-        if (!QFile::exists(file_.fileName()))
-            file_.close();
+        file_.reset();
     }
-    return file_.isOpen() || file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!file_)
+        file_ = disk_.openShared(path_);
+    return file_.get();
 }
 
 void DebugLog::trimIfLong()
 {
-    const qint64 size = file_.size();
-    if (size <= kLongest || !file_.seek(size - kKeptByTrim))
+    const auto size = file_->size();
+    if (!size || *size <= kLongest)
         return;
-    const QByteArray tail = file_.read(kKeptByTrim);
-    const auto lineEnd = tail.indexOf('\n');
-    const QByteArray kept = lineEnd < 0 ? QByteArray() : tail.sliced(lineEnd + 1);
-    if (file_.seek(0) && file_.write(kept) == kept.size())
-        file_.resize(kept.size());
+    const auto tail = file_->read(*size - kKeptByTrim, kKeptByTrim);
+    if (!tail)
+        return;
+    const auto lineEnd = tail->indexOf('\n');
+    const QByteArray kept = lineEnd < 0 ? QByteArray() : tail->sliced(lineEnd + 1);
+    if (file_->write(0, kept))
+        file_->resize(kept.size());
 }
 
 void installErrorHooks()

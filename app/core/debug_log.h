@@ -1,24 +1,26 @@
 #pragma once
 
 #include "app/base/clock.h"
-
-#include <QFile>
+#include "app/platform/files.h"
 
 namespace kivo {
 
 /// "debug.log": while it lives, every `logLine` goes there with its time and is in the file when the call returns. The
-/// file keeps its newest lines within 512 KiB and comes back when it is deleted. Failures only lose the line.
+/// file keeps its newest lines within 512 KiB, and another program may delete or move it meanwhile: it comes back.
+/// Failures only lose the line.
 class DebugLog {
 public:
-    explicit DebugLog(const QString& folder);
+    DebugLog(Disk& disk, const QString& folder);
     ~DebugLog();
 
 private:
     void append(const QString& message);
-    bool ensureOpen();
+    SharedFile* ensureOpen();
     void trimIfLong();
 
-    QFile file_;
+    Disk& disk_;
+    QString path_;
+    std::unique_ptr<SharedFile> file_;
     Stopwatch sinceExistenceCheck_;
 };
 

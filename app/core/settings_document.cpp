@@ -13,6 +13,16 @@ using namespace settings_codec;
 using Values = SettingsValues;
 using Condition = bool (*)(const Values&);
 
+/// Where a settings export carries a preference: in a section, or nowhere for one that belongs to this computer.
+struct Carried {
+    std::optional<QString> section;
+};
+
+const Carried kSplit{"split"};
+const Carried kInterface{"interface"};
+const Carried kOther{"other"};
+const Carried kKeptHere{};
+
 /// One key of the document, in both directions.
 struct Key {
     const char* name;
@@ -20,6 +30,14 @@ struct Key {
     std::function<Json(const Values&)> write;
     /// Called also for a missing key, with null. It sees the values of the keys before it.
     std::function<void(const Json& stored, Values&, const Json& document)> read;
+    /// Set for the keys of preferences.
+    std::optional<Carried> carried = {};
+
+    Key carriedIn(Carried place) &&
+    {
+        carried = std::move(place);
+        return std::move(*this);
+    }
 
     Key writtenIf(Condition condition) &&
     {
@@ -54,7 +72,7 @@ const Values kDefaults;
 /// A key that holds one field. It is written when it differs from the default, or `always`. A value of another kind
 /// gives the default: silently, or for a `strict` key as a problem.
 template <typename T, typename Owner>
-Key field(const char* name, T Owner::* member, Option option = none, bool (*valid)(std::type_identity_t<T>) = nullptr)
+Key anyField(const char* name, T Owner::* member, Option option, bool (*valid)(std::type_identity_t<T>))
 {
     const auto write = [=](const Values& values) {
         return option == always || values.*member != kDefaults.*member ? encode(values.*member) : Json();
@@ -67,6 +85,22 @@ Key field(const char* name, T Owner::* member, Option option = none, bool (*vali
             throw FormatError("wrong kind of value");
     };
     return {name, write, read};
+}
+
+template <typename T>
+Key field(const char* name, T SettingsValues::* member, Option option = none,
+          bool (*valid)(std::type_identity_t<T>) = nullptr)
+{
+    return anyField(name, member, option, valid);
+}
+
+/// A preference's key says where an export carries it, so that none is left out of its section. Without `carried` it
+/// does not compile.
+template <typename T>
+Key field(Carried carried, const char* name, T Preferences::* member, Option option = none,
+          bool (*valid)(std::type_identity_t<T>) = nullptr)
+{
+    return anyField(name, member, option, valid).carriedIn(std::move(carried));
 }
 
 // clang-format off
@@ -177,7 +211,7 @@ const std::vector<Key>& keys()
     static const std::vector<Key> table{
         field("subscriptionUrl", &Values::subscriptionUrl, strict),
         field("cabinetRefresh", &Values::cabinetRefresh, strict),
-        field("homeWidgets", &Values::homeWidgets, strict).then(keepKnownWidgets),
+        field(kInterface, "homeWidgets", &Values::homeWidgets, strict).then(keepKnownWidgets),
         field("grantFingerprint", &Values::grantFingerprintValue).writtenIf(usesGrant),
         field("grantUnknown", &Values::grantUnknown).writtenIf(usesGrant),
         field("logSentAt", &Values::logSentAt),
@@ -196,34 +230,36 @@ const std::vector<Key>& keys()
         field("selectedId", &Values::selectedId).then(dropUserId),
         field("serversCache", &Values::serversCache),
         field("deviceKey", &Values::deviceKey, strict),
-        field("mode", &Values::mode, always),
+        field(kOther, "mode", &Values::mode, always),
         field("vpnOn", &Values::vpnOn, always).then(orAutoConnect),
-        field("killSwitch", &Values::killSwitch),
-        field("lanShare", &Values::lanShare),
-        field("lanPort", &Values::lanPort, none, isLanPort),
-        field("lanBlocked", &Values::lanBlocked, strict),
-        field("serverView", &Values::serverView).then(orCompact),
-        field("lang", &Values::language),
+        field(kOther, "killSwitch", &Values::killSwitch),
+        field(kOther, "lanShare", &Values::lanShare),
+        field(kOther, "lanPort", &Values::lanPort, none, isLanPort),
+        field(kOther, "lanBlocked", &Values::lanBlocked, strict),
+        field(kInterface, "serverView", &Values::serverView).then(orCompact),
+        field(kInterface, "lang", &Values::language),
         field("expiryNotified", &Values::expiryNotified, strict),
-        field("manualOrder", &Values::manualOrder),
-        field("manualMoved", &Values::manualMoved),
-        field("winPos", &Values::windowPosition),
-        field("showGraph", &Values::showGraph, always),
+        field(kInterface, "manualOrder", &Values::manualOrder),
+        field(kInterface, "manualMoved", &Values::manualMoved),
+        field(kKeptHere, "winPos", &Values::windowPosition),
+        field(kInterface, "showGraph", &Values::showGraph, always),
         Key{"leftBlocks", [](const Values& values) { return encode(values.homeBlocks.left); }, readHomeBlocks}
-            .writtenIf(blocksMoved),
-        Key{"rightBlocks", [](const Values& values) { return encode(values.homeBlocks.right); }, {}}.writtenIf(
-            blocksMoved),
-        field("graphMinutes", &Values::graphMinutes, none, isGraphSpan),
-        field("trafficMs", &Values::trafficMs, none, isSamplePeriod),
-        field("betaUpdates", &Values::betaUpdates, always),
-        field("userRules", &Values::userRules).then(orSiteLists),
-        field("excludedApps", &Values::excludedApps, strict),
-        field("appServers", &Values::appServers),
-        field("appsMode", &Values::appsMode, always).then(orBypassWhenListed),
-        field("hidden", &Values::hidden, strict),
-        field("linkReminderHidden", &Values::linkReminderHidden).writtenIf(reminderStillHidden),
-        field("collapsedGroups", &Values::collapsedGroups, strict),
-        field("win", &Values::windowSize),
+            .writtenIf(blocksMoved)
+            .carriedIn(kInterface),
+        Key{"rightBlocks", [](const Values& values) { return encode(values.homeBlocks.right); }, {}}
+            .writtenIf(blocksMoved)
+            .carriedIn(kInterface),
+        field(kInterface, "graphMinutes", &Values::graphMinutes, none, isGraphSpan),
+        field(kInterface, "trafficMs", &Values::trafficMs, none, isSamplePeriod),
+        field(kKeptHere, "betaUpdates", &Values::betaUpdates, always),
+        field(kSplit, "userRules", &Values::userRules).then(orSiteLists),
+        field(kSplit, "excludedApps", &Values::excludedApps, strict),
+        field(kSplit, "appServers", &Values::appServers),
+        field(kSplit, "appsMode", &Values::appsMode, always).then(orBypassWhenListed),
+        field(kInterface, "hidden", &Values::hidden, strict),
+        field(kKeptHere, "linkReminderHidden", &Values::linkReminderHidden).writtenIf(reminderStillHidden),
+        field(kInterface, "collapsedGroups", &Values::collapsedGroups, strict),
+        field(kKeptHere, "win", &Values::windowSize),
     };
     return table;
 }
@@ -238,6 +274,16 @@ Json settingsDocument(const SettingsValues& values)
             document[key.name] = std::move(value);
     }
     return document;
+}
+
+QList<std::pair<QString, std::optional<QString>>> preferenceKeys()
+{
+    QList<std::pair<QString, std::optional<QString>>> preferences;
+    for (const auto& key : keys()) {
+        if (key.carried)
+            preferences.append({key.name, key.carried->section});
+    }
+    return preferences;
 }
 
 SettingsReading readSettingsDocument(const Json& document)

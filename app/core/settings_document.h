@@ -20,4 +20,8 @@ struct SettingsReading {
 /// Reads the current keys and those of old versions. Never throws.
 SettingsReading readSettingsDocument(const Json& document);
 
+/// The keys of the preferences, in the document's order, each with the section of a settings export that carries it,
+/// or none for those that belong to this computer.
+QList<std::pair<QString, std::optional<QString>>> preferenceKeys();
+
 }  // namespace kivo

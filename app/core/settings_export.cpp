@@ -15,6 +15,8 @@ struct Section {
     std::vector<const char*> keys;  ///< With those that only old versions wrote.
 };
 
+/// The current keys of each section are those that the settings document's key table places there; a test holds the
+/// two together.
 const Section kExportSectionTable[] = {
     {"split", "split", {"userRules", "excludedSites", "proxySites", "excludedApps", "appsMode", "appServers"}},
     {"interface",
@@ -86,6 +88,16 @@ QStringList exportSections(const Json& file)
     for (const auto& [name, content] : json::members(sections))
         names.append(QString::fromStdString(name));
     return names;
+}
+
+QStringList exportSectionKeys(const QString& section)
+{
+    QStringList keys;
+    for (const Section& each : kExportSectionTable) {
+        if (each.name == section)
+            std::ranges::copy(each.keys, std::back_inserter(keys));
+    }
+    return keys;
 }
 
 std::optional<Preferences> importedPreferences(const SettingsValues& current, const Json& file,

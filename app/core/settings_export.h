@@ -15,6 +15,9 @@ QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& 
 /// The sections that the file holds; none when it is no settings file.
 QStringList exportSections(const Json& file);
 
+/// The keys that a section carries, in the file's order, with those that only old versions wrote.
+QStringList exportSectionKeys(const QString& section);
+
 /// The current preferences with each chosen section that the file holds replaced whole: a key that the file lacks
 /// returns to its default. None when the file holds none of them, a value of the wrong kind, a rule that a new rule
 /// could not be, or a blocked LAN device that is no IP address.

@@ -183,6 +183,16 @@ Task<> CoreRunner::startOwnCore(QByteArray document)
     coreProcess_ = std::move(core);
 }
 
+Task<bool> CoreRunner::setLanBlocked(QStringList addresses)
+{
+    return queue_.run([this, addresses = std::move(addresses)] { return blockLanDevices(addresses); });
+}
+
+Task<bool> CoreRunner::blockLanDevices(QStringList addresses)
+{
+    co_return lan_.setLanBlocked(addresses);
+}
+
 Task<> CoreRunner::stopCore()
 {
     return queue_.run([this] { return stop(StopScope::everything); });

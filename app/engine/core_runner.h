@@ -58,6 +58,8 @@ public:
     /// Returns to nothing from any state. Fails, after every step has run, only when the proxy cannot be restored.
     Task<> stopCore();
     Task<bool> isCoreAlive();
+    /// `LanInbound::setLanBlocked`, once a start that is under way knows its port.
+    Task<bool> setLanBlocked(QStringList addresses);
 
     Task<> runHelperCore(QByteArray document, std::function<Task<>()> job) override;
     /// At exit: kills the helper cores that still run.
@@ -76,6 +78,7 @@ private:
     Task<CoreConfigOptions> completeOptions(ServerEntry server, CoreConfigOptions options);
     Task<> startOwnCore(QByteArray document);
     Task<> stop(StopScope scope);
+    Task<bool> blockLanDevices(QStringList addresses);
     std::optional<VpnError> restoreSystemProxy();
     void forgetRunningCore();
     bool isElevated() const { return context_.platform.system.isElevated(); }

@@ -50,4 +50,11 @@ void LanInbound::close()
     clients_.clear();
 }
 
+bool LanInbound::setLanBlocked(const QStringList& addresses)
+{
+    for (const QString& address : addresses)
+        clients_.forget(address);
+    return !activePort_;
+}
+
 }  // namespace kivo

@@ -24,6 +24,9 @@ public:
     Task<> applyLanSharing(std::optional<int> port);
     /// After a stop.
     void close();
+    /// The devices that may no longer use the port leave the list of those that have. True when no port is shared, so
+    /// that a new core need not take the block.
+    bool setLanBlocked(const QStringList& addresses);
 
 private:
     bool heldByOutgoingCore(int port) const;

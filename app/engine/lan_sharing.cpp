@@ -52,23 +52,28 @@ Task<> LanSharing::removeLanFirewallRule()
         logLine("lan: cannot remove the firewall rule: " + *reason);
 }
 
-void LanSharing::setLanDeviceBlocked(const QString& address, bool blocked)
+Task<> LanSharing::setLanDeviceBlocked(QString address, bool blocked)
 {
     QStringList addresses = context_.settings.lanBlocked;
     if (addresses.contains(address) == blocked)
-        return;
+        co_return;
     if (blocked)
         addresses.append(address);
     else
         addresses.removeAll(address);
     logLine(QString("lan: device %1, %2 blocked").arg(blocked ? "blocked" : "allowed").arg(addresses.size()));
-    runner_.lan().clients().forget(address);
     context_.settings.set(&Settings::lanBlocked, addresses);
 
-    if (connection_.status() == VpnStatus::connected && runner_.lan().activePort()) {
+    try {
+        if (co_await runner_.setLanBlocked(addresses))
+            co_return;
+    } catch (const Error& error) {
+        logLine("lan: block failed: " + error.text());
+    }
+    if (connection_.status() == VpnStatus::connected && connection_.currentServer()) {
         logLine("lan: reconnecting to apply the block");
         connection_.reconnect({.keepSince = true});
-    } else if (connection_.status() == VpnStatus::connecting && context_.settings.lanShare) {
+    } else if (connection_.status() == VpnStatus::connecting) {
         connection_.setReconnectPending();
     }
 }

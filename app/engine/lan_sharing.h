@@ -31,7 +31,8 @@ public:
     void setLanSharing(bool on);
     /// False for a port out of range.
     bool setLanPort(int port);
-    void setLanDeviceBlocked(const QString& address, bool blocked);
+    /// Stores the wish at once; a connection that shares the port then reconnects to take it.
+    Task<> setLanDeviceBlocked(QString address, bool blocked);
 
     /// None unless `active`, and none while the core shares nothing and has no warning to give. What cannot be found
     /// out is logged and left out.

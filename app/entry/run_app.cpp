@@ -62,7 +62,7 @@ void runApp(const Host& host)
     // that is mostly hidden has no use for them after its repaint.
     QThreadPool::globalInstance()->setExpiryTimeout(2000);
     const Platform platform = win32Platform();
-    const DebugLog log(Folders(platform.system).data);
+    const DebugLog log(platform.disk, Folders(platform.system).data);
     logStart(host.arguments, platform.system);
     installErrorHooks();
 

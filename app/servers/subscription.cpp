@@ -125,10 +125,13 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
 
 Task<> Subscription::refreshSubscription(RefreshOptions options)
 {
-    if (!context_.settings.subscriptionUrl || busy_)
+    if (!options.held && !holdRefresh())
         co_return;
+    const auto held = std::exchange(held_, std::nullopt);
+    if (!held || held->superseded())
+        co_return;  // Being busy is now the newer operation's affair.
+    const Generation::Ticket request = *held;
 
-    const auto request = generation_.current();
     if (!options.background)
         context_.state.setStatusMessage(std::nullopt);
     setBusy(true);
@@ -141,6 +144,21 @@ Task<> Subscription::refreshSubscription(RefreshOptions options)
     setBusy(false);
     if (std::exchange(subscriptionLinkChanged_, false))
         co_await refreshSubscription({.background = options.background, .force = true});
+}
+
+bool Subscription::holdRefresh()
+{
+    if (!context_.settings.subscriptionUrl || busy_)
+        return false;
+    busy_ = true;
+    held_ = generation_.current();
+    return true;
+}
+
+void Subscription::releaseHeldRefresh()
+{
+    if (const auto held = std::exchange(held_, std::nullopt); held && !held->superseded())
+        setBusy(false);
 }
 
 Generation::Ticket Subscription::beginNewLink()
@@ -190,6 +208,7 @@ void Subscription::forget()
 
     generation_.advance();
     busy_ = deviceLimitReached_ = subscriptionLinkChanged_ = refreshPending_ = false;
+    held_.reset();
     appliedLink_.reset();
     lastRefresh_.reset();
     setSubscriptionRefreshPeriod(std::nullopt);

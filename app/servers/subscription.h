@@ -15,6 +15,7 @@ enum class LinkOutcome {
 struct RefreshOptions {
     bool background = false;  ///< Leaves the status message alone, and pings new servers only.
     bool force = false;       ///< Downloads even when the last download was moments ago.
+    bool held = false;        ///< Makes the refresh that `holdRefresh` began to count as running.
 };
 
 /// The subscription in use: it takes new links, keeps the list fresh and cached, and holds what the last answer said.
@@ -54,6 +55,11 @@ public:
     Task<LinkOutcome> setSubscriptionLink(QString link);
     /// Downloads the stored link's list and measures it. Nothing while busy. Never fails.
     Task<> refreshSubscription(RefreshOptions options = {});
+    /// For a caller with work to finish before it refreshes: from now on a refresh counts as running, so that nothing
+    /// else downloads the list meanwhile. False when a refresh would do nothing. The caller then makes it with `.held`,
+    /// or lets go with `releaseHeldRefresh`. A new link or a sign-out overtakes it.
+    bool holdRefresh();
+    void releaseHeldRefresh();
 
     /// For a flow that has to obtain its link first: overtakes running downloads, turns busy and clears the status
     /// message. The flow ends with `setSubscriptionLink` or `failNewLink`, or with nothing once it is superseded.
@@ -111,6 +117,7 @@ private:
 
     Generation generation_;
     bool busy_ = false;
+    std::optional<Generation::Ticket> held_;
     bool subscriptionLinkChanged_ = false;
     std::optional<Time> lastRefresh_;
 

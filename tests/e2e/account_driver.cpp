@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     QCoreApplication::setLibraryPaths({QCoreApplication::applicationDirPath() + "/data/plugins"});
     const SystemClock clock;
     const Platform platform = win32Platform();
-    const DebugLog log(Folders(platform.system).data);
+    const DebugLog log(platform.disk, Folders(platform.system).data);
     Win32ServicePipe servicePipe;
     AppController controller(platform, servicePipe);
     spawn(run(controller, QCoreApplication::arguments()));

@@ -3,12 +3,13 @@
 import os
 import shutil
 import subprocess
+import time
 
 import pytest
 
 from lab.hosts.cabinet.demo import EMAIL, PASSWORD
 from lab.paths import TOOLS
-from lab.profile import OPERATOR
+from lab.profile import OPERATOR, SUBSCRIPTION_URL
 from lab.waiting import PATIENCE, wait_until
 
 
@@ -114,6 +115,36 @@ def test_an_invite_is_redeemed_once_into_a_sealed_list_that_connects(app, cabine
     next(iter(cabinet.grants.values())).revoked = True
     app.start()
     wait_until(lambda: "subscriptionUrlEnc" not in app.settings, "the sign-out")
+
+
+@pytest.mark.parametrize("source", ["link", "blocked host", "grant"])
+def test_a_start_asks_for_the_list_once(lab, app, cabinet, request, source):
+    subscription = lab.hosts.subscription
+    match source:
+        case "link":
+            app.settings = {"subscriptionUrl": SUBSCRIPTION_URL}
+        case "blocked host":
+            app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL})
+            wait_until(lambda: "serversCacheEnc" in app.settings, "a list with a server in Russia")
+            app.kill()
+            lab.network.block_direct(lab.network.address_of(OPERATOR["subscriptionHost"]))
+        case "grant":
+            drive = request.getfixturevalue("drive")
+            app.settings = cabinet.signed_in_settings()
+            code, _ = drive("invite")
+            app.reset()
+            drive("redeem", code)
+    subscription.requests.clear()
+    cabinet.requests.clear()
+
+    app.start()
+    app.wait_for_log("ping: request through the servers")
+    time.sleep(3)  # A second download would have begun with the window.
+
+    lists = [made for made in subscription.requests if not made.url.path.endswith("/json")]
+    assert len(lists + asked(cabinet, "app/servers")) == 1
+    if source == "blocked host":
+        assert [made.caller for made in lists] == [lab.servers["ru"].exit_address]
 
 
 def test_a_signed_in_user_manages_devices_and_reads_the_referral_and_the_traffic(app, cabinet, drive):

@@ -1,5 +1,9 @@
 """The app's life on the desktop: its tray icon, its settings file and what it registers."""
 
+import time
+
+import pytest
+
 from lab.profile import SUBSCRIPTION_URL
 from lab.waiting import wait_until
 
@@ -40,3 +44,18 @@ def test_link_is_stored_protected_and_survives_a_damaged_file(lab, app):
     app.wait_for_log("sub: 8 servers")
     app.quit_from_tray()
     assert app.settings["killSwitch"]
+
+
+@pytest.mark.parametrize("command", ["del", "move"])
+def test_the_log_can_be_deleted_or_moved_while_the_app_runs_and_comes_back(lab, app, command):
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy"})
+    app.wait_for_log("sub: 8 servers")
+    log = app.data_dir / "debug.log"
+    paths = [log] + ([log.with_name("old.log")] if command == "move" else [])
+
+    result = lab.wine.run("cmd", "/c", command, *map(lab.wine.windows_path, paths))
+    time.sleep(6)  # The log looks for its file at most every 5 s.
+    app.toggle_from_tray()
+    wait_until(lambda: log.exists() and b"vpn: connected" in log.read_bytes(), "the log to come back")
+    assert b"start: KivoVPN" not in log.read_bytes(), result.stdout + result.stderr
+    assert command == "del" or b"start: KivoVPN" in paths[1].read_bytes()

@@ -108,6 +108,46 @@ public:
     }
 };
 
+class Win32SharedFile final : public SharedFile {
+public:
+    explicit Win32SharedFile(win32::Handle file) : file_(std::move(file)) {}
+
+    std::optional<qint64> size() override
+    {
+        LARGE_INTEGER size{};
+        return GetFileSizeEx(file_.get(), &size) ? std::optional<qint64>(size.QuadPart) : std::nullopt;
+    }
+
+    std::optional<QByteArray> read(qint64 position, qint64 length) override
+    {
+        QByteArray bytes(length, Qt::Uninitialized);
+        DWORD got = 0;
+        if (!seek(position) || !ReadFile(file_.get(), bytes.data(), DWORD(length), &got, nullptr))
+            return std::nullopt;
+        bytes.truncate(got);
+        return bytes;
+    }
+
+    bool write(qint64 position, const QByteArray& bytes) override
+    {
+        DWORD written = 0;
+        return seek(position) && WriteFile(file_.get(), bytes.constData(), DWORD(bytes.size()), &written, nullptr) &&
+               written == DWORD(bytes.size());
+    }
+
+    bool resize(qint64 length) override { return seek(length) && SetEndOfFile(file_.get()); }
+
+private:
+    bool seek(qint64 position)
+    {
+        LARGE_INTEGER distance{};
+        distance.QuadPart = position;
+        return SetFilePointerEx(file_.get(), distance, nullptr, FILE_BEGIN);
+    }
+
+    win32::Handle file_;
+};
+
 class Win32Disk final : public Disk {
 public:
     void writeDurably(const QString& path, const QByteArray& bytes) override
@@ -128,6 +168,17 @@ public:
         const QString to = QDir::toNativeSeparators(target);
         if (!MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw lastError(to);
+    }
+
+    std::unique_ptr<SharedFile> openShared(const QString& path) override
+    {
+        // Qt's files share neither deletion nor renaming, and a user must be able to clear the log while the app runs.
+        win32::Handle file(CreateFileW(wide(QDir::toNativeSeparators(path)), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return nullptr;
+        return std::make_unique<Win32SharedFile>(std::move(file));
     }
 
 private:

@@ -51,7 +51,7 @@ private:
     Timer ticker_;
 };
 
-/// Call it last in a view's constructor: `keepFresh(this, [this] { refresh(); }).onChanged(settings, connection);`
+/// Call it last in a view's constructor: `keepFresh(this, [this] { refresh(); }).onChanged(context.state);`
 Refresher& keepFresh(QWidget* view, Action refresh);
 
 }  // namespace kivo::ui

@@ -7,15 +7,35 @@
 namespace kivo {
 namespace {
 
-class Startup : public testing::Test, public TestApp {
-protected:
-    static QString cachedServers()
-    {
-        TestApp earlier;
-        earlier.startSubscribed();
-        return earlier.app.settings.serversCache.value();
+QString cachedServers()
+{
+    TestApp earlier;
+    earlier.startSubscribed();
+    return earlier.app.settings.serversCache.value();
+}
+
+class Startup : public testing::Test, public TestApp {};
+
+TEST(StartupRefresh, TheWindowsFirstActivationDownloadsNothingMore)
+{
+    for (const bool cached : {false, true}) {
+        TestApp run;
+        if (cached) {
+            run.stored.serversCache = cachedServers();
+            run.stored.vpnOn = true;
+        }
+        // The shell shows the window at the first notice after the settings are read, and Windows then activates it.
+        QObject::connect(&run.app.state, &AppState::changed, [&run, shown = false]() mutable {
+            if (shown || !run.app.state.settingsLoaded())
+                return;
+            shown = true;
+            run.app.accountWatch.periodicRefreshTick();
+        });
+        run.startSubscribed();
+        EXPECT_EQ(run.host.downloads(), 1) << cached;
+        EXPECT_FALSE(run.app.servers.subscription.subscriptionBusy());
     }
-};
+}
 
 TEST(ResumeMark, ConnectsOnlyWhileFreshAndCountsOnce)
 {

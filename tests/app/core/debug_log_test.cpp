@@ -17,7 +17,7 @@ protected:
 TEST_F(LogFile, GrowsToItsLimitThenKeepsTheNewestWholeLines)
 {
     writeFile(file, (QByteArray(1023, 'x') + '\n').repeated(512));
-    const DebugLog debugLog(folder);
+    const DebugLog debugLog(disk, folder);
     EXPECT_EQ(readFile(file).size(), 512 * 1024);
 
     logLine("vpn: привет");
@@ -30,7 +30,7 @@ TEST_F(LogFile, GrowsToItsLimitThenKeepsTheNewestWholeLines)
 
 TEST_F(LogFile, ComesBackAfterBeingDeleted)
 {
-    const DebugLog debugLog(folder);
+    const DebugLog debugLog(disk, folder);
     deleteQuietly(file);
 
     clock.advance(5s);

@@ -91,6 +91,15 @@ TEST_F(SettingsDocument, OldAndOddDocumentsAreRewrittenInTheCurrentForm)
     }
 }
 
+TEST_F(SettingsDocument, EachPreferenceTravelsInItsOwnSectionOfAnExport)
+{
+    const QStringList sections = {"split", "interface", "other"};
+    for (const auto& [key, section] : preferenceKeys()) {
+        for (const QString& name : sections)
+            EXPECT_EQ(exportSectionKeys(name).contains(key), name == section) << qPrintable(key + " in " + name);
+    }
+}
+
 TEST_F(SettingsDocument, ExportHoldsOnlyTheChosenSectionAndComesBackTheSame)
 {
     const auto values = readSettingsDocument(kEverything).values;

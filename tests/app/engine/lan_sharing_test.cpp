@@ -93,7 +93,7 @@ TEST_F(LanSharingTest, DevicesAreListedForFiveMinutesUnlessBlocked)
                                  "  TCP  192.168.1.10:7890  203.0.113.50:5000  ESTABLISHED\r\n");
     EXPECT_EQ(status().deviceCount, 2);
 
-    lanSharing.setLanDeviceBlocked("192.168.1.21", true);
+    clock.await(lanSharing.setLanDeviceBlocked("192.168.1.21", true));
     clock.settle();
     EXPECT_TRUE(service.config.contains("192.168.1.21"));
     EXPECT_EQ(status().deviceCount, 1);
@@ -110,9 +110,21 @@ TEST_F(LanSharingTest, ChangesDuringTheFirstConnectAreNotLost)
     service.postpone("START", 3s);
     spawn(connection.toggleConnection());
     clock.advance(1s);
-    lanSharing.setLanDeviceBlocked("192.168.1.21", true);
+    spawn(lanSharing.setLanDeviceBlocked("192.168.1.21", true));
     clock.advance(5s);
     EXPECT_TRUE(service.config.contains("192.168.1.21"));
+}
+
+TEST_F(LanSharingTest, ABlockDuringAStartThatSharesNothingReconnectsNothing)
+{
+    network.busyPorts = {7890};
+    service.postpone("START", 3s);
+    spawn(connection.toggleConnection());
+    clock.advance(1s);
+    spawn(lanSharing.setLanDeviceBlocked("192.168.1.21", true));
+    clock.advance(10s);
+    EXPECT_EQ(connection.status(), VpnStatus::connected);
+    EXPECT_EQ(service.commands().filter("START").size(), 1);
 }
 
 }  // namespace

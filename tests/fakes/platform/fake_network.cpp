@@ -2,6 +2,8 @@
 
 #include "app/base/url.h"
 
+#include <stdexcept>
+
 namespace kivo {
 namespace {
 
@@ -160,7 +162,11 @@ Task<QList<IpAddress>> FakeNetwork::lookup(const QString& host)
 
 Task<QList<NetworkInterface>> FakeNetwork::interfaces()
 {
-    return runOnWorker([list = adapters] { return list; });
+    return runOnWorker([list = adapters, broken = adaptersBroken] {
+        if (broken)
+            throw std::logic_error("no adapters");
+        return list;
+    });
 }
 
 QList<quint16> FakeNetwork::reserveLocalPorts(int count)

@@ -56,6 +56,8 @@ public:
     QMap<QString, QStringList> dns;
     Duration dnsLatency{};
     QList<NetworkInterface> adapters{{"Ethernet", {*IpAddress::parse(u"192.168.1.10")}}};
+    /// The listing of the adapters fails as a bug would, with something other than an `Error`.
+    bool adaptersBroken = false;
     QList<quint16> busyPorts;
 
     QList<Dial> dials;

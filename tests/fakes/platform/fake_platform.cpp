@@ -1,5 +1,7 @@
 #include "tests/fakes/platform/fake_platform.h"
 
+#include <QFile>
+
 #include <filesystem>
 
 namespace kivo {
@@ -57,6 +59,37 @@ void FakeDisk::replace(const QString& source, const QString& target)
         throw FileError("the file is in use");
     }
     std::filesystem::rename(source.toStdString(), target.toStdString());
+}
+
+namespace {
+
+class QtSharedFile final : public SharedFile {
+public:
+    explicit QtSharedFile(const QString& path) : file_(path) {}
+
+    bool open() { return file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+
+    std::optional<qint64> size() override { return file_.size(); }
+    std::optional<QByteArray> read(qint64 position, qint64 length) override
+    {
+        return file_.seek(position) ? std::optional(file_.read(length)) : std::nullopt;
+    }
+    bool write(qint64 position, const QByteArray& bytes) override
+    {
+        return file_.seek(position) && file_.write(bytes) == bytes.size();
+    }
+    bool resize(qint64 length) override { return file_.resize(length); }
+
+private:
+    QFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<SharedFile> FakeDisk::openShared(const QString& path)
+{
+    auto file = std::make_unique<QtSharedFile>(path);
+    return file->open() ? std::move(file) : nullptr;
 }
 
 FakePlatform::FakePlatform()

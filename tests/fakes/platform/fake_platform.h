@@ -65,6 +65,8 @@ public:
 
     void writeDurably(const QString& path, const QByteArray& bytes) override;
     void replace(const QString& source, const QString& target) override;
+    /// On Linux any open file may be deleted or moved.
+    std::unique_ptr<SharedFile> openShared(const QString& path) override;
 };
 
 /// A whole fake computer with its clock and log, for fixtures to derive from. Its program and its APPDATA lie in a

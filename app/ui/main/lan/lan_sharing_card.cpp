@@ -68,7 +68,7 @@ void LanSharingCard::follow()
         status_.reset();
         statusStale_ = true;
     } else if (!reading_ && statusStale_) {
-        spawn(refreshLanStatus());
+        spawn(refreshLanStatus(), "lan: status failed: ");
     }
     setShown(this, status_.has_value());
     if (status_)
@@ -78,8 +78,14 @@ void LanSharingCard::follow()
 Task<> LanSharingCard::refreshLanStatus()
 {
     reading_ = true;
-    auto status = co_await whileAlive(this, sharing_.lanStatus());
-    status_ = std::move(status);
+    std::exception_ptr failure;
+    try {
+        status_ = co_await whileAlive(this, sharing_.lanStatus());
+    } catch (const Abandoned&) {
+        throw;  // The card is gone.
+    } catch (...) {
+        failure = std::current_exception();  // A fault of ours, which must not stop the card for good.
+    }
     reading_ = false;
     statusStale_ = false;
     follow();
@@ -87,6 +93,8 @@ Task<> LanSharingCard::refreshLanStatus()
         statusStale_ = true;
         refresher_->request();
     });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void LanSharingCard::showStatus(const LanStatus& status)
@@ -140,7 +148,7 @@ Widgets LanSharingCard::deviceRows(const QStringList& addresses, bool blocked)
     Widgets rows{padded({0, 4, 0, 0}, label(blocked ? "Запрещены"_tr : "Подключённые устройства"_tr, type::kLabel))};
     for (const QString& address : addresses) {
         auto* line = new LanDeviceRow(address, blocked, blocked ? "Разрешить"_tr : "Запретить"_tr,
-                                      [=, this] { sharing_.setLanDeviceBlocked(address, !blocked); });
+                                      [=, this] { spawn(sharing_.setLanDeviceBlocked(address, !blocked)); });
         line->chip()->setObjectName((blocked ? "lan allow " : "lan block ") + address);
         if (blocked)
             line->setCaption("раздача для него закрыта"_tr);

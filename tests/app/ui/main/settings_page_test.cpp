@@ -102,5 +102,20 @@ TEST_F(SettingsScreen, SharingCardCopiesBlocksAndNoticesNewDevices)
     EXPECT_FALSE(ui.has("lan share card"));
 }
 
+TEST_F(SettingsScreen, SharingCardGoesOnReadingAfterAFaultOfOurs)
+{
+    stored.vpnOn = stored.lanShare = true;
+    startSubscribed();
+    ui.advance(1s);
+    network.adaptersBroken = true;
+    ui.advance(10s);
+    EXPECT_TRUE(log.contains("lan: status failed: no adapters"));
+
+    network.adaptersBroken = false;
+    processes.install("netstat", "  TCP  192.168.1.10:7890  192.168.1.21:5000  ESTABLISHED\r\n");
+    ui.advance(10s);
+    EXPECT_TRUE(ui.has("lan peer 192.168.1.21"));
+}
+
 }  // namespace
 }  // namespace kivo
