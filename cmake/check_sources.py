@@ -57,10 +57,14 @@ def russian_literals(code):
 
 def check_translations():
     known = set()
+    previous = ""
     for number, row in enumerate(TABLE.read_text(encoding="utf-8").splitlines(), 1):
         russian, _, english = map(unescape, row.partition("\t"))
         if not english or russian in known:
             yield f"{TABLE.name}:{number}: the row has no English text, or repeats another"
+        if russian.lower() < previous:
+            yield f"{TABLE.name}:{number}: the row is out of order: the rows are sorted by their Russian text, case aside"
+        previous = russian.lower()
         if set(PLACEHOLDER.findall(russian)) != set(PLACEHOLDER.findall(english)):
             yield f"{TABLE.name}:{number}: the placeholders of the two texts differ"
         known.add(russian)
