@@ -167,7 +167,7 @@ TEST_F(ServerList, ViewMenuGivesRowsLargeTilesOrSmallOnes)
         ServerView view;
         QSize size;
     } cases[] = {{"view:tiles", ServerView::tiles, {124, 64}},
-                 {"view:compact", ServerView::compact, {88, 36}},
+                 {"view:compact", ServerView::compact, {91, 36}},
                  {"view:rows", ServerView::rows, {0, 36}}};
     for (const auto& [entry, view, size] : cases) {
         choose("group all", entry);
@@ -175,6 +175,24 @@ TEST_F(ServerList, ViewMenuGivesRowsLargeTilesOrSmallOnes)
         const QWidget* berlin = tile("Berlin");
         EXPECT_EQ(berlin->size(), size.width() ? size : QSize(berlin->parentWidget()->width(), 36)) << entry;
         EXPECT_EQ(ui.find("auto 0")->size(), berlin->size()) << entry;
+    }
+}
+
+TEST_F(ServerList, TilesGrowToFillTheirRowsToTheListsEdge)
+{
+    open(UiDriver::kWide);
+    for (const char* entry : {"view:tiles", "view:compact"}) {
+        for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
+            ui.resize(size);
+            choose("group all", entry);
+            const QWidget* grid = tile("Berlin")->parentWidget();
+            int right = 0;
+            for (const auto* each : grid->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+                if (each->isVisible() && each->y() == 0)
+                    right = std::max(right, each->geometry().right() + 1);
+            }
+            EXPECT_EQ(right, grid->width()) << entry << " " << size.width();
+        }
     }
 }
 
