@@ -92,6 +92,16 @@ TEST(TemplateValidation, ReportsEachRuleThatItLeavesOut)
     EXPECT_EQ(warnings, QStringList{"N %1: rules after the 1000-th"});
 }
 
+TEST(TemplateValidation, ChecksTheDnsListsWhateverTheCaseOfTheirNames)
+{
+    const Json config = R"({"DNS": {"Servers": [{"address": "9.9.9.9", "ExpectIPs": ["::ffff:0:0/96"]},
+                                                {"address": "8.8.8.8", "DOMAINS": ["regexp:^a++b", "c"]}],
+                                    "Hosts": {"a b": 1}}})"_ordered;
+    QStringList warnings;
+    EXPECT_EQ(validateTemplate(config, warnings)["dns"],
+              R"({"servers": [{"address": "8.8.8.8", "domains": ["c"]}], "hosts": {}})"_ordered);
+}
+
 TEST(TemplateValidation, ServerOutboundBecomesProxyWhereverItIsNamed)
 {
     const auto naming = [](const char* tag) {
