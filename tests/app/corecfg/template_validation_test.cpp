@@ -65,8 +65,9 @@ TEST(RegexSyntax, PatternsThatTheCoreCannotCompileAreRefused)
         EXPECT_FALSE(normalizeRuleValue(QString("regexp:") + refused)) << refused;
     }
     for (const char* taken :
-         {"^a+?b", "a{2}?", "a{2,1000}", "a\\++", "[a*+]+", "\\Qa++\\E+", "(?i:a)+", "(?i)^a", "(?P<n>a)+", "(?<n>a)b",
-          "\\x{2b}+", "\\pL+", "\\p{Greek}+", "[[:alpha:]\\d]+", "[]a]+", "a{,2}+", "\\.+\\_", "\\01+"})
+         {"^a+?b",  "a{2}?",     "a{2,1000}", "a\\++",    "[a*+]+", "\\Qa++\\E+",  "(?i:a)+",
+          "(?i)^a", "(?P<n>a)+", "(?<n>a)b",  "\\x{2b}+", "\\pL+",  "\\p{Greek}+", "[[:alpha:]\\d]+",
+          "[]a]+",  "a{,2}+",    "\\.+\\_",   "\\01+",    "\\12",   "\\Q(?=\\E"})
         EXPECT_EQ(normalizeRuleValue(QString("regexp:") + taken), QString("regexp:") + taken) << taken;
 }
 
