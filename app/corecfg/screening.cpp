@@ -69,16 +69,21 @@ Json screenJsonValue(const Json& value, int depth)
 
 }  // namespace
 
-Json withSectionNames(const Json& document)
+Json withMemberNames(const Json& object, std::span<const std::string_view> names)
 {
     Json named = Json::object();
-    for (const auto& [key, value] : json::members(document)) {
-        const auto section = std::ranges::find_if(kAllowedSections, [&](std::string_view name) {
+    for (const auto& [key, value] : json::members(object)) {
+        const auto found = std::ranges::find_if(names, [&](std::string_view name) {
             return QByteArrayView(key).compare(QByteArrayView(name.data(), std::ssize(name)), Qt::CaseInsensitive) == 0;
         });
-        named[section == std::end(kAllowedSections) ? key : std::string(*section)] = value;
+        named[found == names.end() ? key : std::string(*found)] = value;
     }
     return named;
+}
+
+Json withSectionNames(const Json& document)
+{
+    return withMemberNames(document, kAllowedSections);
 }
 
 Json screenTemplateDocument(const Json& document)

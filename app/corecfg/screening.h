@@ -6,10 +6,16 @@
 
 #include "app/base/json.h"
 
+#include <span>
+#include <string_view>
+
 namespace kivo {
 
-/// The document with each section that a template may bring under our name for it, in whatever case it was written:
-/// the core reads names without regard to case. Of two names for one section, the later wins, as in the core.
+/// The object with each member that `names` holds in some case under that name: the core reads names without regard
+/// to case. Of two names for one member, the later wins, as in the core. Empty for a value that is no object.
+Json withMemberNames(const Json& object, std::span<const std::string_view> names);
+
+/// The document with each section that a template may bring under our name for it, in whatever case it was written.
 Json withSectionNames(const Json& document);
 
 /// The sections that a template may bring, screened.

@@ -31,12 +31,10 @@ bool hasWhitespace(const QString& text)
     return std::ranges::any_of(text, [](QChar c) { return c.isSpace(); });
 }
 
-// The core's engine has neither look-arounds nor back-references, and takes much less besides.
+// The syntax check knows what the core's engine refuses; the compiler says whether the rest is well formed.
 bool isCoreRegex(const QString& pattern)
 {
-    static const QRegularExpression kUnsupported(R"(\(\?<?[=!]|\\[1-9]|\\k<)");
-    return !pattern.isEmpty() && !pattern.contains(kUnsupported) && isCoreRegexSyntax(pattern) &&
-           QRegularExpression(pattern).isValid();
+    return !pattern.isEmpty() && isCoreRegexSyntax(pattern) && QRegularExpression(pattern).isValid();
 }
 
 std::optional<QString> checkProtocol(const QString& text)

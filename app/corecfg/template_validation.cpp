@@ -77,14 +77,12 @@ Json taggedBalancers(const Json& routing)
 /// Checks the server's lists in place. False when one loses every entry: the server would then answer for everything.
 bool screenDnsServer(Json& server)
 {
-    constexpr std::pair<const char*, EntryCheck> kLists[] = {
-        {"domains", normalizeRuleValue},
-        {"expectIPs", normalizeIpEntry},
-        {"expectedIPs", normalizeIpEntry},
-        {"unexpectedIPs", normalizeIpEntry},
-    };
-    for (const auto& [key, check] : kLists) {
-        Json* list = editableList(server, key);
+    constexpr std::string_view kLists[] = {"domains", "expectIPs", "expectedIPs", "unexpectedIPs"};
+    if (server.is_object())
+        server = withMemberNames(server, kLists);
+    for (const std::string_view key : kLists) {
+        const EntryCheck check = key == "domains" ? normalizeRuleValue : normalizeIpEntry;
+        Json* list = editableList(server, key.data());
         if (!list || list->empty())
             continue;
         Json kept = Json::array();
@@ -101,6 +99,9 @@ bool screenDnsServer(Json& server)
 
 void screenTemplateDns(Json& dns)
 {
+    // Under a name in another case, a list would reach the core unchecked.
+    constexpr std::string_view kNames[] = {"servers", "hosts"};
+    dns = withMemberNames(dns, kNames);
     // Screening has left only ASCII host names, so there is none to convert.
     retainDnsEntries(dns, screenDnsServer, [](const QString& host) { return normalizeRuleValue(host).has_value(); });
 }

@@ -22,7 +22,7 @@ Task<> CheckRun::checkThroughPorts(ProbePorts ports)
         if (ports[i])
             targets.append({servers_[i], quint16(*ports[i])});
         else
-            health_.forgetCheck(servers_[i]);
+            health_.recordUncheckable(servers_[i]);
     }
     started_ = targets.size();
     co_await probeAll(targets, kShortProbe);

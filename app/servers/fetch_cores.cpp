@@ -41,7 +41,9 @@ Task<> FetchCores::runCore(ServerEntry server, std::function<Task<>(quint16 port
 ServerList FetchCores::bestServers() const
 {
     constexpr qsizetype kCount = 3;
-    return choice_.autoCandidates().mid(0, kCount);
+    ServerList servers = choice_.autoCandidates();
+    servers.removeIf([](const ServerEntry& server) { return linkRefusal(server).has_value(); });
+    return servers.mid(0, kCount);
 }
 
 ServerList builtInFallbackServers()

@@ -37,7 +37,8 @@ public:
         co_return co_await *outcome;
     }
 
-    /// The first success through the three best servers of the automatic choice, else the last one's failure.
+    /// The first success through the three best servers of the automatic choice whose links the core takes, else the
+    /// last one's failure.
     template <typename Job>
     TaskOf<Job> tryFallbackServers(Job job, Duration limit = kDefaultLifetime)
     {

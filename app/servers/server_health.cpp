@@ -33,7 +33,7 @@ bool ServerHealth::lastPingFailed(const ServerEntry& server) const
 
 ServerList ServerHealth::bestFirst(const ServerList& servers) const
 {
-    enum class Tier { working, carriesNothing, silent };
+    enum class Tier { working, unchecked, carriesNothing, silent };
 
     // A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
     const bool byCheck = std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
@@ -45,6 +45,8 @@ ServerList ServerHealth::bestFirst(const ServerList& servers) const
             ranks.emplace_back(Tier::silent, 0, i);
         else if (checkWaiting_.contains(key))
             ranks.emplace_back(Tier::carriesNothing, *ping, i);
+        else if (uncheckable_.contains(key))
+            ranks.emplace_back(Tier::unchecked, *ping, i);
         else
             ranks.emplace_back(Tier::working, byCheck ? checkResults_.value(key) : *ping, i);
     }
@@ -76,6 +78,7 @@ void ServerHealth::recordPing(const ServerEntry& server, std::optional<int> ping
 
 void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds)
 {
+    uncheckable_.remove(server.serverKey());
     checkResults_.insert(server.serverKey(), milliseconds);
     checkWaiting_.remove(server.serverKey());
     clearFailing(server);
@@ -84,6 +87,7 @@ void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds
 
 void ServerHealth::recordCheckFailed(const ServerEntry& server)
 {
+    uncheckable_.remove(server.serverKey());
     checkResults_.remove(server.serverKey());
     checkWaiting_.insert(server.serverKey());
     markFailing(server);
@@ -97,6 +101,12 @@ void ServerHealth::forgetCheck(const ServerEntry& server)
         clearFailing(server);
 }
 
+void ServerHealth::recordUncheckable(const ServerEntry& server)
+{
+    forgetCheck(server);
+    uncheckable_.insert(server.serverKey());
+}
+
 void ServerHealth::keepChecksOf(const ServerList& servers)
 {
     QSet<QString> keys;
@@ -104,11 +114,12 @@ void ServerHealth::keepChecksOf(const ServerList& servers)
         keys.insert(server.serverKey());
     checkResults_.removeIf([&](const auto& result) { return !keys.contains(result.key()); });
     checkWaiting_.intersect(keys);
+    uncheckable_.intersect(keys);
 }
 
 void ServerHealth::resetServerCheck()
 {
-    if (checkResults_.isEmpty() && checkWaiting_.isEmpty())
+    if (checkResults_.isEmpty() && checkWaiting_.isEmpty() && uncheckable_.isEmpty())
         return;
     for (const ServerEntry& server : catalog_.servers()) {
         if (server.ping)
@@ -133,7 +144,8 @@ std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 {
     const QString key = server.serverKey();
-    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && pingOf(server);
+    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && !uncheckable_.contains(key) &&
+           pingOf(server);
 }
 
 void ServerHealth::markFailing(const ServerEntry& server)

@@ -22,7 +22,8 @@ public:
     /// Has been failing for five minutes or more.
     bool isLongDown(const ServerEntry& server) const { return unavailable_.contains(server.identity()); }
 
-    /// The servers that answer, fastest first; then those that carry no request; then the silent ones.
+    /// The servers that answer, fastest first; then those that answer pings but could not be checked; then those that
+    /// carry no request; then the silent ones.
     ServerList bestFirst(const ServerList& servers) const;
 
     void setMeasuring(const ServerEntry& server, bool measuring);
@@ -35,6 +36,8 @@ public:
     void recordCheckFailed(const ServerEntry& server);
     /// Takes back whatever the check has said about the server.
     void forgetCheck(const ServerEntry& server);
+    /// The check could not go through the server, as the core could not take it: it holds back no ordering by check.
+    void recordUncheckable(const ServerEntry& server);
     void keepChecksOf(const ServerList& servers);
     void resetServerCheck();
     void clear();
@@ -56,6 +59,7 @@ private:
     // By server key.
     QHash<QString, int> checkResults_;
     QSet<QString> checkWaiting_;
+    QSet<QString> uncheckable_;
     bool checkPending_ = false;
 };
 

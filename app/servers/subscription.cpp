@@ -2,6 +2,7 @@
 
 #include "app/base/log.h"
 #include "app/corecfg/core_refusals.h"
+#include "app/corecfg/template_rules.h"
 #include "app/model/errors.h"
 #include "app/servers/expiry_notice.h"
 #include "app/servers/servers_cache.h"
@@ -77,6 +78,17 @@ void Subscription::dismissAnnounce()
 void Subscription::restore()
 {
     catalog_.restoreTemplates();
+    QStringList reasons = catalog_.templates().reasons;
+    // An earlier version may have stored a rule with a value that the core refuses.
+    for (qsizetype number = 1; const Json& rule : std::exchange(context_.settings.subRules, {})) {
+        if (normalizeTemplateRule(rule))
+            context_.settings.subRules.push_back(rule);
+        else
+            reasons.append(QString("service rule %1 (unchecked value)").arg(number));
+        ++number;
+    }
+    if (!reasons.isEmpty())
+        logLine("sub: not taken from templates: " + reasons.join("; "));
     if (const auto cached = readServersCache(context_.settings.serversCache.value_or("")))
         adoptList(*cached);
     appliedLink_ = context_.settings.subscriptionUrl;

@@ -65,8 +65,9 @@ TEST(RegexSyntax, PatternsThatTheCoreCannotCompileAreRefused)
         EXPECT_FALSE(normalizeRuleValue(QString("regexp:") + refused)) << refused;
     }
     for (const char* taken :
-         {"^a+?b", "a{2}?", "a{2,1000}", "a\\++", "[a*+]+", "\\Qa++\\E+", "(?i:a)+", "(?i)^a", "(?P<n>a)+", "(?<n>a)b",
-          "\\x{2b}+", "\\pL+", "\\p{Greek}+", "[[:alpha:]\\d]+", "[]a]+", "a{,2}+", "\\.+\\_", "\\01+"})
+         {"^a+?b",  "a{2}?",     "a{2,1000}", "a\\++",    "[a*+]+", "\\Qa++\\E+",  "(?i:a)+",
+          "(?i)^a", "(?P<n>a)+", "(?<n>a)b",  "\\x{2b}+", "\\pL+",  "\\p{Greek}+", "[[:alpha:]\\d]+",
+          "[]a]+",  "a{,2}+",    "\\.+\\_",   "\\01+",    "\\12",   "\\Q(?=\\E"})
         EXPECT_EQ(normalizeRuleValue(QString("regexp:") + taken), QString("regexp:") + taken) << taken;
 }
 
@@ -90,6 +91,16 @@ TEST(TemplateValidation, ReportsEachRuleThatItLeavesOut)
     warnings.clear();
     EXPECT_EQ(validateTemplate(config, warnings)["routing"]["rules"].size(), 1000);
     EXPECT_EQ(warnings, QStringList{"N %1: rules after the 1000-th"});
+}
+
+TEST(TemplateValidation, ChecksTheDnsListsWhateverTheCaseOfTheirNames)
+{
+    const Json config = R"({"DNS": {"Servers": [{"address": "9.9.9.9", "ExpectIPs": ["::ffff:0:0/96"]},
+                                                {"address": "8.8.8.8", "DOMAINS": ["regexp:^a++b", "c"]}],
+                                    "Hosts": {"a b": 1}}})"_ordered;
+    QStringList warnings;
+    EXPECT_EQ(validateTemplate(config, warnings)["dns"],
+              R"({"servers": [{"address": "8.8.8.8", "domains": ["c"]}], "hosts": {}})"_ordered);
 }
 
 TEST(TemplateValidation, ServerOutboundBecomesProxyWhereverItIsNamed)

@@ -83,6 +83,16 @@ TEST_F(Checking, AServerThatCarriesNothingStaysFailingThoughItAnswersPings)
     EXPECT_FALSE(servers.health.isLongDown(server("b")));
 }
 
+TEST_F(Checking, AServerThatTheCoreCannotTakeRanksLastAndKeepsNoneFromTheCheckResults)
+{
+    servers.catalog.setServers({serverAt("a"), serverAt("b"), parseServerLink("vless://id@d:443?type=h2").value()});
+    for (const auto& [key, ping] : {std::pair{"a:443", 10}, {"b:443", 20}, {"d:443", 5}})
+        servers.catalog.setPing(key, ping);
+    answerTimes = {{"a", {50}}, {"b", {30}}};
+    check();
+    EXPECT_EQ(namesOf(servers.choice.autoCandidates()), "b a d");
+}
+
 TEST_F(Checking, NoServerIsBlamedWhenTheFastestFailsToo)
 {
     for (const int passingRequests : {2, 4, 6}) {

@@ -180,6 +180,16 @@ TEST_F(Download, AJobGoesThroughTheThreeBestServersUntilOneSucceeds)
     EXPECT_EQ(cores.running, 0);
 }
 
+TEST_F(Download, AJobPassesOverAServerWhoseLinkTheCoreRefuses)
+{
+    servers.catalog.setServers(
+        parseSubscriptionBody("vless://id@203.0.113.9:443?type=h2#Bad\nvless://id@203.0.113.8:443#Good"));
+    const auto job = [this](quint16 port) {
+        return [](QString server) -> Task<QString> { co_return server; }(cores.serverBehind(port));
+    };
+    EXPECT_EQ(clock.await(servers.fetchCores.tryFallbackServers(job)), "203.0.113.8");
+}
+
 TEST_F(Download, AGrantIsPostedWithoutTheDeviceIdAndItsSealedListOpened)
 {
     settings.deviceKey = kDeviceKey;

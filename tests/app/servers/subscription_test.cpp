@@ -1,5 +1,6 @@
 #include "app/base/codecs.h"
 #include "app/servers/subscription.h"
+#include "app/servers/template_cache.h"
 #include "common/operator_profile.h"
 #include "tests/fakes/corecfg/panel.h"
 #include "tests/fakes/servers/test_servers.h"
@@ -94,6 +95,20 @@ TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
     EXPECT_EQ(namesOf(servers.catalog.servers()), "a b");
     EXPECT_EQ(namesOf(servers.choice.autoCandidates()), "b");
     EXPECT_TRUE(settings.serverTemplates);
+}
+
+TEST_F(Subscribing, WhatAnEarlierVersionStoredIsCheckedAgain)
+{
+    const Json good = R"({"type": "field", "domain": ["a.test"], "outboundTag": "direct"})"_ordered;
+    settings.subRules = {R"({"type": "field", "domain": ["regexp:^a++b"], "outboundTag": "direct"})"_ordered, good};
+    const Json h2 = R"({"streamSettings": {"network": "h2"}})"_ordered;
+    settings.serverTemplates =
+        encodeTemplateCache({.templates = {{"a:443", panelTemplate({outboundTo("a", "proxy", h2)})}}});
+    subscription.restore();
+    EXPECT_EQ(settings.subRules, RuleList{good});
+    EXPECT_TRUE(servers.catalog.templates().isEmpty());
+    EXPECT_TRUE(log.contains(R"(sub: not taken from templates: a:443: outbound "proxy": transport "h2" is not )"
+                             "supported; service rule 1 (unchecked value)"));
 }
 
 TEST_F(Subscribing, AFailedDownloadShowsWhyAndKeepsTheOldSubscription)
