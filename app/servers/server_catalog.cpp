@@ -46,7 +46,7 @@ void ServerCatalog::restoreTemplates()
 {
     templates_ = decodeTemplateCache(settings_.serverTemplates.value_or(""));
     if (templates_.autoGroups.isEmpty() && settings_.legacyAutoGroup)
-        setTemplates({templates_.templates, {*settings_.legacyAutoGroup}, templates_.reasons});
+        setTemplates({templates_.templates, {*settings_.legacyAutoGroup}});
 }
 
 }  // namespace kivo

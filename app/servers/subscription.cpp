@@ -78,8 +78,10 @@ void Subscription::dismissAnnounce()
 void Subscription::restore()
 {
     catalog_.restoreTemplates();
-    QStringList reasons = catalog_.templates().reasons;
-    // An earlier version may have stored a rule with a value that the core refuses.
+    // An earlier version may have stored a rule with a value that the core refuses. Its cached templates are not
+    // checked again here: that would cost several times their reading at every start, and the next download, which
+    // follows at once, replaces them.
+    QStringList reasons;
     for (qsizetype number = 1; const Json& rule : std::exchange(context_.settings.subRules, {})) {
         if (normalizeTemplateRule(rule))
             context_.settings.subRules.push_back(rule);

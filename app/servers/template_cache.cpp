@@ -1,7 +1,6 @@
 #include "app/servers/template_cache.h"
 
 #include "app/corecfg/config_json.h"
-#include "app/corecfg/core_refusals.h"
 #include "app/corecfg/template_validation.h"
 
 #include <QHash>
@@ -73,25 +72,6 @@ QList<AutoGroup> readAutoGroups(const Json& cache, const Json& shared)
     return groups;
 }
 
-/// An earlier version may have cached a template with a value that the core refuses: it is checked as a new one is,
-/// and what it loses is told in `reasons`. A server's own template also brings its balancers.
-ServerTemplate checkedAgain(const ServerTemplate& cached, const QString& name, bool ownServer, QStringList& reasons)
-{
-    if (!cached)
-        return nullptr;
-    auto refusal = templateRefusal(*cached);
-    if (!refusal && ownServer)
-        refusal = balancerRefusal(*cached);
-    if (refusal) {
-        reasons.append(name + ": " + *refusal);
-        return nullptr;
-    }
-    // Validation names a rule by the template's name, which the cached form no longer has.
-    Json named = *cached;
-    named["remarks"] = name;
-    return std::make_shared<const Json>(validateTemplate(named, reasons));
-}
-
 }  // namespace
 
 QString encodeTemplateCache(const TemplateSet& set)
@@ -121,17 +101,10 @@ try {
         return {};
 
     const Json shared = copyObjects(member(cache, "shared"));
-    TemplateSet set;
-    for (AutoGroup& group : readAutoGroups(cache, shared)) {
-        const bool hadTemplate = group.serverTemplate != nullptr;
-        group.serverTemplate = checkedAgain(group.serverTemplate, group.name, false, set.reasons);
-        if (group.serverTemplate || !hadTemplate)
-            set.autoGroups.append(std::move(group));
-    }
+    TemplateSet set{.autoGroups = readAutoGroups(cache, shared)};
     for (const auto& [key, compact] : json::members(member(cache, "servers"))) {
-        const QString serverKey = QString::fromStdString(key);
-        if (const auto checked = checkedAgain(expandTemplate(shared, compact), serverKey, true, set.reasons))
-            set.templates.insert(serverKey, checked);
+        if (const auto expanded = expandTemplate(shared, compact))
+            set.templates.insert(QString::fromStdString(key), expanded);
     }
     return set;
 } catch (const ConfigTypeError&) {

@@ -12,8 +12,7 @@ namespace kivo {
 /// The set's reasons are not kept.
 QString encodeTemplateCache(const TemplateSet& set);
 
-/// The empty set for a text that is not a cache of this version; a damaged template alone is left out, and so is one
-/// that the core would refuse, with its reason.
+/// The empty set for a text that is not a cache of this version; a damaged template alone is left out.
 TemplateSet decodeTemplateCache(const QString& text);
 
 }  // namespace kivo

@@ -129,35 +129,6 @@ TEST(TemplateCache, StoresWhatTemplatesShareOnce)
     EXPECT_EQ(encodeTemplateCache(read), text);
 }
 
-TEST(TemplateCache, AnEarlierVersionsTemplateIsCheckedAgain)
-{
-    const Json h2 = R"({"streamSettings": {"network": "h2"}})"_ordered;
-    const Json rules = R"({"routing": {"rules": [{"domain": ["regexp:^a++b"], "outboundTag": "proxy"},
-                                                 {"ip": ["::ffff:0:0/96"], "outboundTag": "proxy"},
-                                                 {"domain": ["a.test"], "outboundTag": "proxy"}]},
-                           "dns": {"servers": [{"address": "1.1.1.1", "expectIPs": ["::ffff:1.2.3.4/120"]}]}})"_ordered;
-    const Json balancer = R"({"routing": {"balancers": [{"tag": "all", "selector": []}]}})"_ordered;
-    const TemplateSet cached{
-        .templates = {{"a:443", panelTemplate({outboundTo("a.test", "proxy", h2)})},
-                      {"b:443", panelTemplate({outboundTo("b.test", "proxy")}, rules)},
-                      {"c:443", panelTemplate({outboundTo("c.test", "proxy")}, balancer)}},
-        .autoGroups = {{"Auto", {"a:443", "b:443"}, std::nullopt, panelTemplate({outboundTo("a.test", "a", h2)})},
-                       {"Balanced", {"b:443", "c:443"}, std::nullopt, panelTemplate({}, balancer)},
-                       {"Bare"}},
-    };
-    const TemplateSet read = decodeTemplateCache(encodeTemplateCache(cached));
-    EXPECT_EQ(read.templates.keys(), QStringList{"b:443"});
-    EXPECT_EQ(column(json::member(json::member(*read.templates["b:443"], "routing"), "rules"), "domain"),
-              R"(["a.test"])");
-    EXPECT_EQ(json::member(*read.templates["b:443"], "dns"), R"({"servers": []})"_ordered);
-    ASSERT_EQ(read.autoGroups.size(), 2);
-    EXPECT_EQ(read.autoGroups[0].name + ' ' + read.autoGroups[1].name, "Balanced Bare");
-    EXPECT_EQ(read.reasons, (QStringList{R"(Auto: outbound "a": transport "h2" is not supported)",
-                                         R"(a:443: outbound "proxy": transport "h2" is not supported)",
-                                         "b:443: rule 1 (unchecked value)", "b:443: rule 2 (unchecked value)",
-                                         R"(c:443: balancer "all": the selector is empty)"}));
-}
-
 TEST(TemplateCache, ReadsTheOlderGroupAndSurvivesDamage)
 {
     Json cache =

@@ -1,6 +1,5 @@
 #include "app/base/codecs.h"
 #include "app/servers/subscription.h"
-#include "app/servers/template_cache.h"
 #include "common/operator_profile.h"
 #include "tests/fakes/corecfg/panel.h"
 #include "tests/fakes/servers/test_servers.h"
@@ -97,18 +96,13 @@ TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
     EXPECT_TRUE(settings.serverTemplates);
 }
 
-TEST_F(Subscribing, WhatAnEarlierVersionStoredIsCheckedAgain)
+TEST_F(Subscribing, ServiceRulesThatAnEarlierVersionStoredAreCheckedAgain)
 {
     const Json good = R"({"type": "field", "domain": ["a.test"], "outboundTag": "direct"})"_ordered;
     settings.subRules = {R"({"type": "field", "domain": ["regexp:^a++b"], "outboundTag": "direct"})"_ordered, good};
-    const Json h2 = R"({"streamSettings": {"network": "h2"}})"_ordered;
-    settings.serverTemplates =
-        encodeTemplateCache({.templates = {{"a:443", panelTemplate({outboundTo("a", "proxy", h2)})}}});
     subscription.restore();
     EXPECT_EQ(settings.subRules, RuleList{good});
-    EXPECT_TRUE(servers.catalog.templates().isEmpty());
-    EXPECT_TRUE(log.contains(R"(sub: not taken from templates: a:443: outbound "proxy": transport "h2" is not )"
-                             "supported; service rule 1 (unchecked value)"));
+    EXPECT_TRUE(log.contains("sub: not taken from templates: service rule 1 (unchecked value)"));
 }
 
 TEST_F(Subscribing, AFailedDownloadShowsWhyAndKeepsTheOldSubscription)
