@@ -51,10 +51,14 @@ std::vector<Json> buildServerOutbounds(const ServerEntry& server, const ServerTe
         outbounds = templateChain(*serverTemplate, tag);
         for (Json& outbound : outbounds)
             applyAddressMap(outbound, addressMap);
-    } else if (!linkRefusal(server)) {
+    } else {
         const auto address = addressMap.find(server.address);
         const auto resolved = address == addressMap.end() ? std::nullopt : std::optional(*address);
-        outbounds.emplace_back(buildLinkOutbound(server, resolved))["tag"] = tag;
+        // The address does not change what the core refuses, so the outbound built is the one judged.
+        if (Json outbound = buildLinkOutbound(server, resolved); !outboundRefusal(outbound)) {
+            outbound["tag"] = tag;
+            outbounds.push_back(std::move(outbound));
+        }
     }
     return outbounds;
 }

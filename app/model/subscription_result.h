@@ -4,6 +4,7 @@
 #include "app/model/server_entry.h"
 #include "app/model/template_set.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,8 @@ struct SubscriptionResult {
     ServerList servers;  ///< Without placeholders.
     SubscriptionInfo info;
     QStringList notes;  ///< The names of the placeholders.
+    /// Why the core cannot take a server's link, by server key; judged where the answer is read.
+    QHash<QString, QString> linkRefusals;
 };
 
 }  // namespace kivo

@@ -1,7 +1,6 @@
 #include "app/servers/subscription.h"
 
 #include "app/base/log.h"
-#include "app/corecfg/core_refusals.h"
 #include "app/corecfg/template_rules.h"
 #include "app/model/errors.h"
 #include "app/servers/expiry_notice.h"
@@ -39,12 +38,13 @@ QString summaryOf(const ServerCatalog& catalog, const SettingsValues& settings)
 }
 
 /// The servers that have no template to stand in for a link that holds a value which the core refuses.
-QStringList refusedLinks(const ServerCatalog& catalog)
+QStringList refusedLinks(const ServerCatalog& catalog, const QHash<QString, QString>& linkRefusals)
 {
     QStringList refused;
     for (const ServerEntry& server : catalog.servers()) {
-        const bool templated = catalog.templates().templates.contains(server.serverKey());
-        if (const auto refusal = templated ? std::nullopt : linkRefusal(server))
+        const QString key = server.serverKey();
+        if (const auto refusal = linkRefusals.find(key);
+            refusal != linkRefusals.end() && !catalog.templates().templates.contains(key))
             refused.append("«" + server.nameWithoutFlag() + "» (" + *refusal + ')');
     }
     return refused;
@@ -298,7 +298,7 @@ void Subscription::adopt(const SubscriptionResult& result)
     if (result.jsonPresent || anotherLink)
         adoptJson(result);
     logLine("sub: " + summaryOf(catalog_, settings));
-    if (const QStringList refused = refusedLinks(catalog_); !refused.isEmpty())
+    if (const QStringList refused = refusedLinks(catalog_, result.linkRefusals); !refused.isEmpty())
         logLine("sub: links that the core cannot take: " + refused.join("; "));
 
     settings.serversCache = serversCacheText(catalog_.servers(), info_);

@@ -2,6 +2,7 @@
 
 #include "app/base/log.h"
 #include "app/core/i18n.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/net/http_client.h"
 #include "app/net/name_resolution.h"
 #include "app/net/user_agent.h"
@@ -38,9 +39,18 @@ HttpHeaders deviceHeaders(const SubscriptionRoute& route)
             {"x-device-model", printableAscii(route.identity.deviceModel)}};
 }
 
+/// The answer with its templates, and with the links that the core cannot take: judging a link builds its outbound,
+/// which for a long list would hold the UI thread.
 Task<SubscriptionResult> withTemplates(SubscriptionResult result, std::optional<QString> jsonText)
 {
-    return runOnWorker([=] { return mergeSubscriptionJson(result, jsonText); });
+    return runOnWorker([=] {
+        SubscriptionResult merged = mergeSubscriptionJson(result, jsonText);
+        for (const ServerEntry& server : std::as_const(merged.servers)) {
+            if (const auto refusal = linkRefusal(server))
+                merged.linkRefusals.insert(server.serverKey(), *refusal);
+        }
+        return merged;
+    });
 }
 
 /// The requests for one link. It must outlive them.
