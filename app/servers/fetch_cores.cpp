@@ -41,9 +41,14 @@ Task<> FetchCores::runCore(ServerEntry server, std::function<Task<>(quint16 port
 ServerList FetchCores::bestServers() const
 {
     constexpr qsizetype kCount = 3;
-    ServerList servers = choice_.autoCandidates();
-    servers.removeIf([](const ServerEntry& server) { return linkRefusal(server).has_value(); });
-    return servers.mid(0, kCount);
+    ServerList servers;
+    for (const ServerEntry& server : choice_.autoCandidates()) {
+        if (servers.size() == kCount)
+            break;
+        if (!linkRefusal(server))  // Judged only as far as needed: it builds the server's outbound.
+            servers.append(server);
+    }
+    return servers;
 }
 
 ServerList builtInFallbackServers()
