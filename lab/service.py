@@ -4,7 +4,7 @@ import select
 import subprocess
 
 from .paths import TOOLS
-from .waiting import PATIENCE
+from .waiting import PATIENCE, wait_until
 
 NAME = "KivoVPNService"
 CLOSED = "closed"  # In place of a reply, once the service has ended the connection.
@@ -26,6 +26,9 @@ class Service:
 
     def stop(self):
         self._wine.run("net", "stop", NAME)
+        # Wine's `net stop` returns while the service manager still has the service stopping, and a start then fails
+        # with "Service already running".
+        wait_until(lambda: "STOPPED" in self._wine.run("sc", "query", NAME, check=False).stdout, "the service to stop")
 
     def restart(self):
         self.stop()
