@@ -260,19 +260,15 @@ std::optional<QString> outboundRefusal(const Json& outbound)
     return vlessUserRefusal(firstOf(users));
 }
 
-std::optional<QString> templateRefusal(const Json& serverTemplate)
+std::optional<QString> templateRefusal(const Json& serverTemplate, TemplateUse use)
 {
     const Json screened = screenTemplateDocument(serverTemplate);
     for (const Json& outbound : objectsOf(expectList(screened, "outbounds"))) {
         if (const auto refusal = outboundRefusal(outbound))
             return "outbound " + quoted(tagOf(outbound)) + ": " + *refusal;
     }
-    return std::nullopt;
-}
-
-std::optional<QString> balancerRefusal(const Json& serverTemplate)
-{
-    const Json screened = screenTemplateDocument(serverTemplate);
+    if (use == TemplateUse::automaticChoice)
+        return std::nullopt;
     // Validation keeps only the balancers that have a tag.
     for (const Json& balancer : objectsOf(expectList(member(screened, "routing"), "balancers"))) {
         if (!member(balancer, "tag").is_string())

@@ -16,12 +16,15 @@ namespace kivo {
 /// Why the core would refuse the outbound; none when it takes its values.
 std::optional<QString> outboundRefusal(const Json& outbound);
 
-/// Why the core would refuse one of a template's outbounds, which the reason names by its tag.
-std::optional<QString> templateRefusal(const Json& serverTemplate);
+/// Which parts of a template reach a document.
+enum class TemplateUse {
+    automaticChoice,  ///< Pinned to one server, it loses its balancers.
+    ownServer,        ///< With its balancers.
+};
 
-/// Why the core would refuse one of a template's balancers, which the reason names by its tag. They reach the document
-/// only with a server's own template: pinned to one server, an automatic choice's template has none.
-std::optional<QString> balancerRefusal(const Json& serverTemplate);
+/// Why the core would refuse one of a template's outbounds or, for `ownServer`, balancers, which the reason names by
+/// its tag.
+std::optional<QString> templateRefusal(const Json& serverTemplate, TemplateUse use);
 
 /// Why the core cannot take the outbound that the server's link gives.
 std::optional<QString> linkRefusal(const ServerEntry& server);

@@ -93,7 +93,8 @@ private:
     // One value that the core refuses would keep it from running any server.
     void addConfig(const PanelConfig& config)
     {
-        if (const auto refusal = templateRefusal(config.document))
+        const auto use = config.isAuto ? TemplateUse::automaticChoice : TemplateUse::ownServer;
+        if (const auto refusal = templateRefusal(config.document, use))
             return refuse(config, *refusal);
         config.isAuto ? addAutoGroup(config) : addCandidate(config);
     }
@@ -111,8 +112,6 @@ private:
 
     void addCandidate(const PanelConfig& config)
     {
-        if (const auto refusal = balancerRefusal(config.document))
-            return refuse(config, *refusal);
         const Json* outbound = findServerOutbound(config.document);
         const auto endpoint = outbound ? outboundAddressKey(*outbound) : std::nullopt;
         if (!endpoint)

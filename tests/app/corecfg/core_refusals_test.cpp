@@ -86,7 +86,8 @@ TEST(CoreRefusals, ValuesThatTheCoreTakes)
 TEST(CoreRefusals, TemplateOutboundsAreJudgedByTheirMembersInAnyCase)
 {
     const auto refusalOf = [](const Json& outbound) {
-        return templateRefusal(panelConfig({outboundTo("a.test", "proxy"), outbound})).value_or("taken");
+        return templateRefusal(panelConfig({outboundTo("a.test", "proxy"), outbound}), TemplateUse::ownServer)
+            .value_or("taken");
     };
     EXPECT_EQ(refusalOf(outboundTo("b.test", "b", R"({"StreamSettings": {"NETWORK": "H2"}})"_ordered)),
               R"(outbound "b": transport "H2" is not supported)");
@@ -123,7 +124,8 @@ TEST(CoreRefusals, AVlessOutboundHasOneServerWithOneUser)
         const Json outbound = {{"tag", "b"}, {"protocol", "vless"}, {"settings", settings}};
         EXPECT_EQ(outboundRefusal(outbound).value_or("taken"), reason) << settings.dump();
     }
-    EXPECT_EQ(templateRefusal(panelConfig({outboundTo("a.test", "proxy"), {{"tag", "b"}, {"protocol", "vless"}}})),
+    EXPECT_EQ(templateRefusal(panelConfig({outboundTo("a.test", "proxy"), {{"tag", "b"}, {"protocol", "vless"}}}),
+                              TemplateUse::ownServer),
               R"(outbound "b": VLESS needs exactly one vnext server, not 0)");
 }
 
@@ -150,7 +152,7 @@ TEST(CoreRefusals, BalancersThatTheCoreRefusesAreNamed)
     for (const auto& [balancer, reason] : kCases) {
         const Json routing = {{"balancers", Json::array({Json::parse(balancer)})}};
         const Json config = panelConfig({outboundTo("a.test", "proxy")}, {{"Routing", routing}});
-        EXPECT_EQ(balancerRefusal(config).value_or("taken"), reason) << balancer;
+        EXPECT_EQ(templateRefusal(config, TemplateUse::ownServer).value_or("taken"), reason) << balancer;
     }
 }
 
