@@ -1,24 +1,21 @@
 #include "app/corecfg/regex_syntax.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace kivo {
 namespace {
 
-constexpr int kMostRepeats = 1000;
+/// Of any piece, the most copies that a count, or counts nested in one another, may make.
+constexpr int kMostCopies = 1000;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
-/// A match that begins at `start`, without a copy of the rest: patterns may be long.
-QRegularExpressionMatch matchAt(const QRegularExpression& expression, QStringView pattern, qsizetype start)
+bool isAsciiDigit(QChar c)
 {
-    return expression.match(pattern, start, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption);
-}
-
-bool isAsciiAlphanumeric(QChar c)
-{
-    return c.unicode() < 0x80 && c.isLetterOrNumber();
+    return c >= u'0' && c <= u'9';
 }
 
 bool isOctalDigit(QChar c)
@@ -26,151 +23,432 @@ bool isOctalDigit(QChar c)
     return c >= u'0' && c <= u'7';
 }
 
-/// An escape that stands for a character or a class of them, inside a class as well as outside.
-bool isCharacterEscape(QChar c, QChar next)
+bool isAsciiAlphanumeric(QChar c)
 {
-    if (c.unicode() < 0x80 && !isAsciiAlphanumeric(c))
-        return true;  // Escaped punctuation is itself.
-    if (c >= u'1' && c <= u'7')
-        return isOctalDigit(next);  // A single digit would be a back-reference.
-    return QStringView(u"0afnrtvxdDsSwWpP").contains(c);
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-/// Where the escape at `start` ends, or none when the core does not know it.
-std::optional<qsizetype> escapeEnd(QStringView pattern, qsizetype start, bool inClass)
+int hexValue(QChar c)
 {
-    if (start + 1 == pattern.size())
-        return std::nullopt;
-    const QChar c = pattern[start + 1];
-    const QChar next = start + 2 < pattern.size() ? pattern[start + 2] : QChar();
-    if (!isCharacterEscape(c, next) && (inClass || !QStringView(u"AbBz").contains(c)))
-        return std::nullopt;
-    if (QStringView(u"xpP").contains(c) && next == u'{') {
-        const qsizetype brace = pattern.indexOf(u'}', start + 3);
-        return brace < 0 ? std::nullopt : std::optional(brace + 1);
+    if (isAsciiDigit(c))
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+/// The words of a text that lives as long as the program, apart.
+QSet<QStringView> wordsOf(QStringView text)
+{
+    QSet<QStringView> words;
+    for (const QStringView word : text.tokenize(u' ', Qt::SkipEmptyParts))
+        words.insert(word);
+    return words;
+}
+
+/// The names that "\p{…}" and "\P{…}" take, written as the core writes them: "Any", the general categories and the
+/// scripts of Unicode 15.0.
+bool isUnicodeClassName(QStringView name)
+{
+    static const QSet<QStringView> kNames = wordsOf(
+        u"Any C Cc Cf Co Cs L Ll Lm Lo Lt Lu M Mc Me Mn N Nd Nl No P Pc Pd Pe Pf Pi Po Ps S Sc Sk Sm So Z Zl Zp Zs "
+        u"Adlam Ahom Anatolian_Hieroglyphs Arabic Armenian Avestan Balinese Bamum Bassa_Vah Batak Bengali Bhaiksuki "
+        u"Bopomofo Brahmi Braille Buginese Buhid Canadian_Aboriginal Carian Caucasian_Albanian Chakma Cham Cherokee "
+        u"Chorasmian Common Coptic Cuneiform Cypriot Cypro_Minoan Cyrillic Deseret Devanagari Dives_Akuru Dogra "
+        u"Duployan Egyptian_Hieroglyphs Elbasan Elymaic Ethiopic Georgian Glagolitic Gothic Grantha Greek Gujarati "
+        u"Gunjala_Gondi Gurmukhi Han Hangul Hanifi_Rohingya Hanunoo Hatran Hebrew Hiragana Imperial_Aramaic Inherited "
+        u"Inscriptional_Pahlavi Inscriptional_Parthian Javanese Kaithi Kannada Katakana Kawi Kayah_Li Kharoshthi "
+        u"Khitan_Small_Script Khmer Khojki Khudawadi Lao Latin Lepcha Limbu Linear_A Linear_B Lisu Lycian Lydian "
+        u"Mahajani Makasar Malayalam Mandaic Manichaean Marchen Masaram_Gondi Medefaidrin Meetei_Mayek Mende_Kikakui "
+        u"Meroitic_Cursive Meroitic_Hieroglyphs Miao Modi Mongolian Mro Multani Myanmar Nabataean Nag_Mundari "
+        u"Nandinagari New_Tai_Lue Newa Nko Nushu Nyiakeng_Puachue_Hmong Ogham Ol_Chiki Old_Hungarian Old_Italic "
+        u"Old_North_Arabian Old_Permic Old_Persian Old_Sogdian Old_South_Arabian Old_Turkic Old_Uyghur Oriya Osage "
+        u"Osmanya Pahawh_Hmong Palmyrene Pau_Cin_Hau Phags_Pa Phoenician Psalter_Pahlavi Rejang Runic Samaritan "
+        u"Saurashtra Sharada Shavian Siddham SignWriting Sinhala Sogdian Sora_Sompeng Soyombo Sundanese Syloti_Nagri "
+        u"Syriac Tagalog Tagbanwa Tai_Le Tai_Tham Tai_Viet Takri Tamil Tangsa Tangut Telugu Thaana Thai Tibetan "
+        u"Tifinagh Tirhuta Toto Ugaritic Vai Vithkuqi Wancho Warang_Citi Yezidi Yi Zanabazar_Square");
+    return kNames.contains(name);
+}
+
+/// The names of "[:…:]" inside a class, each also negated as "[:^…:]".
+bool isNamedClass(QStringView name)
+{
+    static const QSet<QStringView> kNames =
+        wordsOf(u"alnum alpha ascii blank cntrl digit graph lower print punct space upper word xdigit");
+    if (name.startsWith(u'^'))
+        name = name.sliced(1);
+    return kNames.contains(name);
+}
+
+/// A count such as "{2}", "{2,}" or "{2,5}"; `most` is -1 when it has no upper bound.
+struct Count {
+    int least = 0;
+    int most = 0;
+
+    bool isRefused() const { return least > kMostCopies || most > kMostCopies || (most >= 0 && least > most); }
+    /// How many copies of what it repeats it makes, as the limit counts them: its upper bound, else its lower one, and
+    /// at least one.
+    int factor() const { return std::max(most >= 0 ? most : least, 1); }
+};
+
+/// Reads a pattern once from start to end, as the core's engine parses it, and says whether that engine takes it.
+/// Each search ahead (for the end of a name or of a quote) ends the reading or is passed over, and the one for ":]"
+/// serves every class that asks, so the time grows with the pattern's length alone.
+class CoreRegexReader {
+public:
+    explicit CoreRegexReader(QStringView pattern) : pattern_(pattern) {}
+
+    bool read()
+    {
+        groups_.emplace_back();
+        while (at_ < pattern_.size()) {
+            if (!readNext())
+                return false;
+        }
+        return groups_.size() == 1;  // Every group was closed.
     }
-    return start + 2;
-}
 
-/// A whole number as the core reads one in a count: no sign and no leading zero.
-std::optional<int> countAt(QStringView pattern, qsizetype& i)
-{
-    const qsizetype start = i;
-    while (i < pattern.size() && pattern[i].isDigit() && pattern[i].unicode() < 0x80)
-        ++i;
-    const QStringView digits = pattern.sliced(start, i - start);
-    if (digits.isEmpty() || (digits.size() > 1 && digits[0] == u'0'))
-        return std::nullopt;
-    return digits.size() > 4 ? kMostRepeats + 1 : digits.toInt();
-}
+private:
+    /// A group that is open: the most copies that any piece in it makes so far, and the piece that a repetition
+    /// would repeat, by the copies that it makes; none at the start of the group or of an alternative.
+    struct Group {
+        int copies = 1;
+        std::optional<int> last;
 
-/// Where a count such as "{2}", "{2,}" or "{2,5}" at `start` ends, or none when the braces are plain characters.
-/// Sets `refused` for a count that the core refuses.
-std::optional<qsizetype> countEnd(QStringView pattern, qsizetype start, bool& refused)
-{
-    qsizetype i = start + 1;
-    const auto least = countAt(pattern, i);
-    if (!least)
-        return std::nullopt;
-    std::optional<int> most = least;
-    if (i < pattern.size() && pattern[i] == u',') {
-        ++i;
-        most = i < pattern.size() && pattern[i] == u'}' ? std::optional(*least) : countAt(pattern, i);
-    }
-    if (!most || i >= pattern.size() || pattern[i] != u'}')
-        return std::nullopt;
-    refused = *least > kMostRepeats || *most > kMostRepeats || *most < *least;
-    return i + 1;
-}
+        void add(int pieceCopies)
+        {
+            endPiece();
+            last = pieceCopies;
+        }
+        void endPiece()
+        {
+            copies = std::max(copies, last.value_or(1));
+            last.reset();
+        }
+    };
 
-/// Where the class at `start` ends, or none when the core would not read it. `lastNameEnd` is where the pattern's last
-/// ":]" is: a "[:" before it begins a named class.
-std::optional<qsizetype> classEnd(QStringView pattern, qsizetype start, qsizetype lastNameEnd)
-{
-    static const QRegularExpression kNamedClass(
-        R"(\[:\^?(alnum|alpha|ascii|blank|cntrl|digit|graph|lower|print|punct|space|upper|word|xdigit):\])");
+    bool readNext()
+    {
+        const QChar c = pattern_[at_];
+        if (c == u'{') {
+            if (const auto count = countHere())
+                return repeat(count);
+        }
+        if (c == u'*' || c == u'+' || c == u'?') {
+            ++at_;
+            return repeat(std::nullopt);
+        }
 
-    qsizetype i = start + 1;
-    if (i < pattern.size() && pattern[i] == u'^')
-        ++i;
-    if (i < pattern.size() && pattern[i] == u']')
-        ++i;  // A "]" that comes first is itself.
-    while (i < pattern.size()) {
-        const QStringView rest = pattern.sliced(i);
-        if (rest[0] == u']')
-            return i + 1;
-        if (rest.startsWith(u"[:") && lastNameEnd >= i + 2) {
-            const auto named = matchAt(kNamedClass, pattern, i);
-            if (!named.hasMatch())
-                return std::nullopt;
-            i += named.capturedLength();
-        } else if (rest[0] == u'\\') {
-            const auto end = escapeEnd(pattern, i, true);
-            if (!end)
-                return std::nullopt;
-            i = *end;
-        } else {
-            ++i;
+        repeated_ = false;
+        switch (c.unicode()) {
+        case u'(':
+            return openGroup();
+        case u')':
+            return closeGroup();
+        case u'|':
+            groups_.back().endPiece();
+            ++at_;
+            return true;
+        case u'[':
+            groups_.back().add(1);
+            return readClass();
+        case u'\\':
+            return readEscape();
+        default:
+            groups_.back().add(1);
+            at_ += characterLength(at_);
+            return true;
         }
     }
-    return std::nullopt;
-}
 
-/// Where the group's opening "(?" at `start` ends, as the core knows it: a name, or flags before ":" or ")"; none
-/// for any other, such as a look-around, an atomic group, a recursion or a conditional.
-std::optional<qsizetype> groupOpeningEnd(QStringView pattern, qsizetype start, bool& flagsOnly)
-{
-    static const QRegularExpression kOpening(R"(\(\?(?:P?<\w+>|[imsU]*(?:-[imsU]+)?([:)])))");
-    const auto opening = matchAt(kOpening, pattern, start);
-    if (!opening.hasMatch())
-        return std::nullopt;
-    flagsOnly = opening.captured(1) == u")";
-    return start + opening.capturedLength();
-}
+    bool repeat(std::optional<Count> count)
+    {
+        std::optional<int>& last = groups_.back().last;
+        if (repeated_ || !last)  // A repetition repeats a piece, not another repetition.
+            return false;
+        if (count) {
+            if (count->isRefused())
+                return false;
+            // A piece repeated no times makes no copies of what it holds.
+            last = count->most == 0 ? 1 : *last * count->factor();
+            if (*last > kMostCopies)
+                return false;
+        }
+        if (at_ < pattern_.size() && pattern_[at_] == u'?')
+            ++at_;  // Lazy, which the core knows.
+        repeated_ = true;
+        return true;
+    }
+
+    bool closeGroup()
+    {
+        if (groups_.size() == 1)
+            return false;  // None is open.
+        groups_.back().endPiece();
+        const int copies = groups_.back().copies;
+        groups_.pop_back();
+        groups_.back().add(copies);
+        ++at_;
+        return true;
+    }
+
+    /// The count that begins at the "{" here, after which it moves; none when the brace is a plain character.
+    std::optional<Count> countHere()
+    {
+        qsizetype i = at_ + 1;
+        Count count;
+        const auto least = numberAt(i);
+        if (!least || i >= pattern_.size())
+            return std::nullopt;
+        count.least = count.most = *least;
+        if (pattern_[i] == u',') {
+            ++i;
+            if (i < pattern_.size() && pattern_[i] == u'}') {
+                count.most = -1;
+            } else {
+                const auto most = numberAt(i);
+                if (!most)
+                    return std::nullopt;
+                count.most = *most;
+            }
+        }
+        if (i >= pattern_.size() || pattern_[i] != u'}')
+            return std::nullopt;
+        at_ = i + 1;
+        return count;
+    }
+
+    /// A whole number as the core reads one in a count: no sign and no leading zero. One too large for a count
+    /// reads as 1001.
+    std::optional<int> numberAt(qsizetype& i) const
+    {
+        const qsizetype start = i;
+        int value = 0;
+        for (; i < pattern_.size() && isAsciiDigit(pattern_[i]); ++i)
+            value = std::min(value * 10 + (pattern_[i].unicode() - u'0'), kMostCopies + 1);
+        if (i == start || (i - start > 1 && pattern_[start] == u'0'))
+            return std::nullopt;
+        return value;
+    }
+
+    bool openGroup()
+    {
+        if (peek(at_ + 1) != u'?') {
+            ++at_;
+            groups_.emplace_back();
+            return true;
+        }
+        qsizetype i = at_ + 2;
+        if (peek(i) == u'<' || (peek(i) == u'P' && peek(i + 1) == u'<')) {  // A named group.
+            i += peek(i) == u'P' ? 2 : 1;
+            const qsizetype nameStart = i;
+            while (i < pattern_.size() && (isAsciiAlphanumeric(pattern_[i]) || pattern_[i] == u'_'))
+                ++i;
+            if (i == nameStart || i >= pattern_.size() || pattern_[i] != u'>')
+                return false;
+            at_ = i + 1;
+            groups_.emplace_back();
+            return true;
+        }
+        // Flags, and then ":" for a group or ")" for none. After "-" come only flags to clear, at least one.
+        bool clearing = false, flagSeen = false;
+        for (; i < pattern_.size(); ++i) {
+            const QChar c = pattern_[i];
+            if (c == u'i' || c == u'm' || c == u's' || c == u'U') {
+                flagSeen = true;
+            } else if (c == u'-' && !clearing) {
+                clearing = true;
+                flagSeen = false;
+            } else if ((c == u':' || c == u')') && (!clearing || flagSeen)) {
+                at_ = i + 1;
+                if (c == u':')
+                    groups_.emplace_back();
+                return true;  // Flags alone change how what follows is read; they are no piece to repeat.
+            } else {
+                return false;  // A look-around, an atomic group, a comment, a recursion or a conditional.
+            }
+        }
+        return false;
+    }
+
+    bool readEscape()
+    {
+        const QChar c = peek(at_ + 1);
+        if (c == u'Q') {  // What follows up to "\E" is plain characters.
+            const qsizetype end = pattern_.indexOf(u"\\E", at_ + 2);
+            if ((end < 0 ? pattern_.size() : end) > at_ + 2)
+                groups_.back().add(1);
+            at_ = end < 0 ? pattern_.size() : end + 2;
+            return true;
+        }
+        groups_.back().add(1);
+        if (QStringView(u"AbBz").contains(c) || isPerlClass(c)) {
+            at_ += 2;
+            return true;
+        }
+        if (c == u'p' || c == u'P')
+            return readUnicodeClass();
+        return characterEscape().has_value();
+    }
+
+    static bool isPerlClass(QChar c) { return QStringView(u"dDsSwW").contains(c); }
+
+    /// Reads the class whose "[" is here.
+    bool readClass()
+    {
+        ++at_;
+        if (at_ < pattern_.size() && pattern_[at_] == u'^')
+            ++at_;
+        for (bool first = true;; first = false) {  // A "]" that comes first is itself.
+            if (at_ >= pattern_.size())
+                return false;
+            if (pattern_[at_] == u']' && !first) {
+                ++at_;
+                return true;
+            }
+            const QChar c = pattern_[at_], next = peek(at_ + 1);
+            if (c == u'[' && next == u':' && at_ + 2 < pattern_.size()) {
+                // The engine takes all up to the next ":]" as a name, wherever that is; without one, "[" is itself.
+                if (const auto end = classNameEnd(at_ + 2)) {
+                    if (!isNamedClass(pattern_.sliced(at_ + 2, *end - at_ - 2)))
+                        return false;
+                    at_ = *end + 2;
+                    continue;
+                }
+            }
+            if (c == u'\\' && (next == u'p' || next == u'P')) {
+                if (!readUnicodeClass())
+                    return false;
+                continue;
+            }
+            if (c == u'\\' && isPerlClass(next)) {
+                at_ += 2;
+                continue;
+            }
+            const auto low = classCharacter();
+            if (!low)
+                return false;
+            if (at_ + 1 < pattern_.size() && pattern_[at_] == u'-' && pattern_[at_ + 1] != u']') {
+                ++at_;
+                const auto high = classCharacter();
+                if (!high || *high < *low)
+                    return false;
+            }
+        }
+    }
+
+    /// Where the first ":]" at or after `from` is. The place found is kept, as the classes of a pattern ask in order.
+    std::optional<qsizetype> classNameEnd(qsizetype from)
+    {
+        if (!nameEnd_ || (*nameEnd_ >= 0 && *nameEnd_ < from))
+            nameEnd_ = pattern_.indexOf(u":]", from);
+        return *nameEnd_ < 0 ? std::nullopt : nameEnd_;
+    }
+
+    /// Reads the "\p" or "\P" here with its name: one letter, or any text up to the next "}" after a "{"; a "^"
+    /// first negates it.
+    bool readUnicodeClass()
+    {
+        qsizetype nameStart = at_ + 2, nameEnd = std::min(nameStart + 1, pattern_.size()), next = nameEnd;
+        if (nameStart < pattern_.size() && pattern_[nameStart] == u'{') {
+            nameEnd = pattern_.indexOf(u'}', ++nameStart);
+            if (nameEnd < 0)
+                return false;
+            next = nameEnd + 1;
+        }
+        QStringView name = pattern_.sliced(nameStart, nameEnd - nameStart);
+        if (name.startsWith(u'^'))
+            name = name.sliced(1);
+        at_ = next;
+        return isUnicodeClassName(name);
+    }
+
+    /// The character of a class here, plain or escaped, after which it moves; none when the core refuses it.
+    std::optional<char32_t> classCharacter()
+    {
+        if (at_ >= pattern_.size())
+            return std::nullopt;
+        if (pattern_[at_] == u'\\')
+            return characterEscape();
+        const qsizetype length = characterLength(at_);
+        const char32_t character =
+            length == 2 ? QChar::surrogateToUcs4(pattern_[at_], pattern_[at_ + 1]) : pattern_[at_].unicode();
+        at_ += length;
+        return character;
+    }
+
+    /// The character that the escape here stands for, after which it moves; none when the core does not know it.
+    std::optional<char32_t> characterEscape()
+    {
+        if (at_ + 1 >= pattern_.size())
+            return std::nullopt;
+        const QChar c = pattern_[at_ + 1];
+        at_ += 2;
+        if (c.unicode() < 0x80 && !isAsciiAlphanumeric(c))
+            return c.unicode();  // Escaped punctuation is itself.
+        if (isOctalDigit(c) && (c == u'0' || (at_ < pattern_.size() && isOctalDigit(pattern_[at_])))) {
+            char32_t value = c.unicode() - u'0';  // Three digits at most; a single one but 0 would be a back-reference.
+            for (int digits = 1; digits < 3 && at_ < pattern_.size() && isOctalDigit(pattern_[at_]); ++digits)
+                value = value * 8 + (pattern_[at_++].unicode() - u'0');
+            return value;
+        }
+        if (c == u'x')
+            return hexEscape();
+        static constexpr std::pair<char16_t, char32_t> kControls[] = {{u'a', 7},  {u'f', 12}, {u'n', 10},
+                                                                      {u'r', 13}, {u't', 9},  {u'v', 11}};
+        const auto control = std::ranges::find(kControls, c.unicode(), &std::pair<char16_t, char32_t>::first);
+        return control == std::end(kControls) ? std::nullopt : std::optional(control->second);
+    }
+
+    /// What follows "\x": two hexadecimal digits, or at least one in braces up to the last code point.
+    std::optional<char32_t> hexEscape()
+    {
+        char32_t value = 0;
+        if (at_ < pattern_.size() && pattern_[at_] == u'{') {
+            const qsizetype digitsStart = ++at_;
+            for (; at_ < pattern_.size() && pattern_[at_] != u'}'; ++at_) {
+                const int digit = hexValue(pattern_[at_]);
+                if (digit < 0 || (value = value * 16 + digit) > kLastCodePoint)
+                    return std::nullopt;
+            }
+            if (at_ >= pattern_.size() || at_ == digitsStart)
+                return std::nullopt;
+            ++at_;
+            return value;
+        }
+        for (int digits = 0; digits < 2; ++digits, ++at_) {
+            const int digit = at_ < pattern_.size() ? hexValue(pattern_[at_]) : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + digit;
+        }
+        return value;
+    }
+
+    /// 2 for a character that takes two UTF-16 units, else 1.
+    qsizetype characterLength(qsizetype i) const
+    {
+        return pattern_[i].isHighSurrogate() && i + 1 < pattern_.size() && pattern_[i + 1].isLowSurrogate() ? 2 : 1;
+    }
+
+    /// The character at `i`, or a null one past the end.
+    QChar peek(qsizetype i) const { return i < pattern_.size() ? pattern_[i] : QChar(); }
+
+    QStringView pattern_;
+    qsizetype at_ = 0;
+    bool repeated_ = false;  // What came last is a repetition.
+    std::vector<Group> groups_;
+    // Where the last ":]" found is; -1 when there is none after the place asked about.
+    std::optional<qsizetype> nameEnd_;
+};
 
 }  // namespace
 
 bool isCoreRegexSyntax(QStringView pattern)
 {
-    bool operand = false;   // There is something before that a repetition would repeat.
-    bool repeated = false;  // That something is a repetition itself: the core refuses to repeat it again.
-    const qsizetype lastNameEnd = pattern.lastIndexOf(u":]");
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        bool refusedCount = false;
-        const auto count = c == u'{' ? countEnd(pattern, i, refusedCount) : std::nullopt;
-        if (c == u'*' || c == u'+' || c == u'?' || count) {
-            if (!operand || repeated || refusedCount)
-                return false;
-            i = count.value_or(i + 1);
-            if (i < pattern.size() && pattern[i] == u'?')
-                ++i;  // Lazy, which the core knows.
-            repeated = true;
-            continue;
-        }
-
-        repeated = false;
-        if (pattern.sliced(i).startsWith(u"\\Q")) {
-            const qsizetype quoteEnd = pattern.indexOf(u"\\E", i + 2);
-            operand = operand || quoteEnd != i + 2;  // The quoted text is plain characters.
-            i = quoteEnd < 0 ? pattern.size() : quoteEnd + 2;
-            continue;
-        }
-        bool flagsOnly = false;
-        std::optional<qsizetype> end = i + 1;
-        if (c == u'\\')
-            end = escapeEnd(pattern, i, false);
-        else if (c == u'[')
-            end = classEnd(pattern, i, lastNameEnd);
-        else if (pattern.sliced(i).startsWith(u"(?"))
-            end = groupOpeningEnd(pattern, i, flagsOnly);
-        if (!end)
-            return false;
-        if (!flagsOnly)  // Flags change how what follows is read; they are nothing to repeat.
-            operand = c != u'(' && c != u'|';
-        i = *end;
-    }
-    return true;
+    return CoreRegexReader(pattern).read();
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 #include "app/base/system_clock.h"
 #include "app/controller/startup.h"
 #include "app/corecfg/route_check.h"
+#include "app/corecfg/template_rules.h"
 #include "app/model/server_link.h"
 #include "app/platform/win32/win32_platform.h"
 #include "app/platform/win32/win32_service_pipe.h"
@@ -137,6 +138,21 @@ void measureApplying(Subscription& subscription, const char* name, int count)
     }
 }
 
+/// Judges a "regexp:" entry of a template's DNS domains: an alternation of host names, each with a group and a class.
+void measureJudgingRegexp(const char* name, qsizetype size)
+{
+    QString value = "regexp:^(?:";
+    for (int n = 0; value.size() < size; ++n)
+        value += QString(R"((?i:[[:alnum:]]+\.)?s%1\.example|)").arg(n);
+    value += "x)$";
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        normalizeRuleValue(value);
+        report(name, timer.nsecsElapsed());
+    }
+}
+
 Task<> measure(AppController& app, ui::Window& window)
 {
     Servers& servers = app.servers;
@@ -160,6 +176,9 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("applying");
     measureApplying(servers.subscription, "apply_1000", 1000);
     measureApplying(servers.subscription, "apply_10000", 10000);
+    stage("judging");
+    measureJudgingRegexp("judge_regexp_400k", 400'000);
+    measureJudgingRegexp("judge_regexp_1m", 1'000'000);
     stage("done");
 }
 

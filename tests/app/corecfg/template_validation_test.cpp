@@ -55,6 +55,12 @@ TEST(TemplateRules, EveryValueIsChecked)
         EXPECT_FALSE(normalizeTemplateRule(Json::parse(refused))) << refused;
 }
 
+/// Whether a "regexp:" value with the pattern is kept as it stands.
+bool keepsRegexp(const QString& pattern)
+{
+    return normalizeRuleValue("regexp:" + pattern) == "regexp:" + pattern;
+}
+
 TEST(RegexSyntax, PatternsThatTheCoreCannotCompileAreRefused)
 {
     for (const char* refused :
@@ -68,7 +74,38 @@ TEST(RegexSyntax, PatternsThatTheCoreCannotCompileAreRefused)
          {"^a+?b",  "a{2}?",     "a{2,1000}", "a\\++",    "[a*+]+", "\\Qa++\\E+",  "(?i:a)+",
           "(?i)^a", "(?P<n>a)+", "(?<n>a)b",  "\\x{2b}+", "\\pL+",  "\\p{Greek}+", "[[:alpha:]\\d]+",
           "[]a]+",  "a{,2}+",    "\\.+\\_",   "\\01+",    "\\12",   "\\Q(?=\\E"})
-        EXPECT_EQ(normalizeRuleValue(QString("regexp:") + taken), QString("regexp:") + taken) << taken;
+        EXPECT_TRUE(keepsRegexp(taken)) << taken;
+}
+
+TEST(RegexSyntax, CountsMakeAThousandCopiesOfAPieceAtMost)
+{
+    // Nested counts multiply; one without an upper bound counts by its lower one, and what is repeated no times is
+    // not counted.
+    for (const char* refused : {"(a{2}){501}", "(a{500}){3}", "(a{100}){11}", "((a{10}){10}){11}", "(?:a{2,}){501}",
+                                "(?:a{1,3}){334}", "(?:b|c{3}d){334}", "a{500}(?i){3}"})
+        EXPECT_FALSE(isCoreRegexSyntax(QString(refused))) << refused;
+    for (const char* taken : {"a{1000}", "(a{10}){100}", "(?:a{2}){500}", "(?:a{3}b{333}){3}", "a{500}(?:b{500}){2}",
+                              "((?:a{600}){0}){2}", "(?:a{1000}){0,1}", "(?:a{1000})*", "(?:a{0,}){1000}"})
+        EXPECT_TRUE(keepsRegexp(taken)) << taken;
+}
+
+TEST(RegexSyntax, EscapesAndClassNamesAreTheCoresOwn)
+{
+    for (const char* refused :
+         {"\\x4", "\\xg1", "\\x{}", "\\x{41", "\\x{110000}", "[\\x{110000}]", "\\p{Xan}", "\\p{L&}", "\\pl",
+          "\\p{greek}", "\\p{^greek}", "[\\p{greek}]", "\\p{Greek", "\\p", "[a-\\d]"})
+        EXPECT_FALSE(isCoreRegexSyntax(QString(refused))) << refused;
+    for (const char* taken : {"\\x41", "\\x{1F600}", "\\x{10FFFF}", "\\x{0041}", "\\p{Greek}", "\\p{^Greek}", "\\PL",
+                              "\\pL", "\\pLu", "\\p{Lu}", "\\p{Any}", "[\\p{Han}\\x{3000}-\\x{303F}]"})
+        EXPECT_TRUE(keepsRegexp(taken)) << taken;
+}
+
+TEST(RegexSyntax, ReadsAPatternOfMegabytesToItsEnd)
+{
+    // Each "(?" once had all of the pattern looked at again: for this one, a million times three million characters.
+    const QString pattern = QString("(?)").repeated(1'000'000) + "(?:[[:alpha:]\\p{Greek}])";
+    EXPECT_TRUE(isCoreRegexSyntax(pattern));
+    EXPECT_FALSE(isCoreRegexSyntax(pattern + "\\p{greek}"));
 }
 
 TEST(TemplateValidation, ReportsEachRuleThatItLeavesOut)
