@@ -15,8 +15,9 @@ std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
     return position == positions_.cend() ? std::nullopt : std::optional(servers_.at(*position));
 }
 
-void ServerCatalog::setServers(ServerList servers)
+void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals)
 {
+    linkRefusals_ = std::move(linkRefusals);
     numberServers(servers);
     QHash<QString, qsizetype> positions;
     positions.reserve(servers.size());
@@ -28,6 +29,14 @@ void ServerCatalog::setServers(ServerList servers)
     }
     servers_ = std::move(servers);
     positions_ = std::move(positions);
+}
+
+std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) const
+{
+    const auto refusal = linkRefusals_.constFind(server.serverKey());
+    if (refusal == linkRefusals_.cend() || templates_.templates.contains(server.serverKey()))
+        return std::nullopt;
+    return *refusal;
 }
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)

@@ -20,8 +20,11 @@ public:
     /// In constant time.
     std::optional<ServerEntry> find(const QString& serverKey) const;
 
-    /// Numbers the list and takes it. Pings stay with their server keys.
-    void setServers(ServerList servers);
+    /// Numbers the list and takes it, with why the core cannot take some of its links, by server key. Pings stay with
+    /// their server keys.
+    void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {});
+    /// Why the core cannot take the server's link, unless a template of its own stands in for it. In constant time.
+    std::optional<QString> refusedLink(const ServerEntry& server) const;
     void setPing(const QString& serverKey, std::optional<int> ping);
 
     const TemplateSet& templates() const { return templates_; }
@@ -34,6 +37,7 @@ private:
     Settings& settings_;
     ServerList servers_;
     QHash<QString, qsizetype> positions_;
+    QHash<QString, QString> linkRefusals_;
     TemplateSet templates_;
 };
 

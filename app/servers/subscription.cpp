@@ -313,7 +313,7 @@ void Subscription::adopt(const SubscriptionResult& result)
 
 void Subscription::adoptList(const SubscriptionResult& result)
 {
-    catalog_.setServers(result.servers);
+    catalog_.setServers(result.servers, result.linkRefusals);
     notes_ = result.notes;
     subscriptionDeviceLimit_ = result.deviceLimit;
     info_ = result.info;

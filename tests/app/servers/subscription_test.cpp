@@ -82,6 +82,25 @@ TEST_F(Subscribing, LinksThatTheCoreCannotTakeAreLoggedOnceUnlessATemplateStands
     EXPECT_FALSE(log.contains("secret-id"));
 }
 
+TEST_F(Subscribing, ALinkThatTheCoreCannotTakeRanksLastAndShowsAsNotWorkingBeforeAnyCheck)
+{
+    host.links.prepend("vless://id@203.0.113.7:443?flow=xtls-rprx-direct#Broken");
+    cores.missing = true;  // No check ranks anything.
+    subscribe();
+    AppCore nextRun(platform);
+    nextRun.settings.load();
+    Servers restored(nextRun.context, cores);
+    restored.subscription.restore();
+
+    for (Servers* list : {&servers, &restored}) {
+        list->catalog.setPing("203.0.113.7:443", 1);
+        EXPECT_EQ(namesOf(list->choice.autoCandidates()), "Amsterdam Berlin Helsinki Broken");
+        const ServerEntry broken = *list->catalog.find("203.0.113.7:443");
+        EXPECT_TRUE(list->health.isUnavailable(broken));
+        EXPECT_FALSE(list->health.displayedPing(broken));
+    }
+}
+
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";
