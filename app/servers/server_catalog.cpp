@@ -1,5 +1,6 @@
 #include "app/servers/server_catalog.h"
 
+#include "app/corecfg/core_refusals.h"
 #include "app/servers/template_cache.h"
 
 namespace kivo {
@@ -18,6 +19,7 @@ std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
 void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals)
 {
     linkRefusals_ = std::move(linkRefusals);
+    ++listNumber_;
     numberServers(servers);
     QHash<QString, qsizetype> positions;
     positions.reserve(servers.size());
@@ -37,6 +39,21 @@ std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) con
     if (refusal == linkRefusals_.cend() || templates_.templates.contains(server.serverKey()))
         return std::nullopt;
     return *refusal;
+}
+
+Task<> ServerCatalog::judgeLinks()
+{
+    const int list = listNumber_;
+    QHash<QString, QString> refusals = co_await runOnWorker([servers = servers_] {
+        QHash<QString, QString> found;
+        for (const ServerEntry& server : servers) {
+            if (const auto refusal = linkRefusal(server))
+                found.insert(server.serverKey(), *refusal);
+        }
+        return found;
+    });
+    if (list == listNumber_)
+        linkRefusals_ = std::move(refusals);
 }
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)

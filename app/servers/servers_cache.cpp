@@ -1,7 +1,5 @@
 #include "app/servers/servers_cache.h"
 
-#include "app/corecfg/core_refusals.h"
-
 namespace kivo {
 
 std::optional<QString> serversCacheText(const ServerList& servers, const SubscriptionInfo& info)
@@ -34,12 +32,6 @@ std::optional<SubscriptionResult> readServersCache(const QString& text)
     }
     if (result.servers.isEmpty())
         return std::nullopt;
-
-    numberServers(result.servers);  // As the list will be, for the keys.
-    for (const ServerEntry& server : std::as_const(result.servers)) {
-        if (const auto refusal = linkRefusal(server))
-            result.linkRefusals.insert(server.serverKey(), *refusal);
-    }
 
     result.info.used = json::integer(json::member(cache, "used"));
     result.info.total = json::integer(json::member(cache, "total"));

@@ -91,6 +91,7 @@ TEST_F(Subscribing, ALinkThatTheCoreCannotTakeRanksLastAndShowsAsNotWorkingBefor
     nextRun.settings.load();
     Servers restored(nextRun.context, cores);
     restored.subscription.restore();
+    clock.advance(1ms);
 
     for (Servers* list : {&servers, &restored}) {
         list->catalog.setPing("203.0.113.7:443", 1);
