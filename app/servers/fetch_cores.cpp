@@ -3,6 +3,7 @@
 #include "app/base/log.h"
 #include "app/corecfg/core_config.h"
 #include "app/corecfg/core_refusals.h"
+#include "app/corecfg/outbounds.h"
 #include "app/model/server_link.h"
 #include "common/operator_profile.h"
 
@@ -52,7 +53,7 @@ Task<> FetchCores::runCore(ServerEntry server, std::function<Task<>(quint16 port
 void FetchCores::noteRefusal(const ServerEntry& server, const Failure& failure)
 {
     const auto refusal = coreRefusalOf(failure);
-    if (!refusal || refusal->outboundTag != "proxy" || refused_.contains(server.identity()))
+    if (!refusal || refusal->outboundTag != kProxyTag || refused_.contains(server.identity()))
         return;
     logLine("sub: the core cannot take " + refusedServerText(server, nullptr, refusal->reason));
     refused_.insert(server.identity());
