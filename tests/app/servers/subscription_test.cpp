@@ -102,6 +102,14 @@ TEST_F(Subscribing, ALinkThatTheCoreCannotTakeRanksLastAndShowsAsNotWorkingBefor
     }
 }
 
+TEST_F(Subscribing, OfTwoServersAtOneEndpointOnlyTheOneThatTheCoreCannotTakeIsMarked)
+{
+    host.links = {"vless://id@203.0.113.7:443#Good", "vless://id@203.0.113.7:443?type=h2#Broken"};
+    subscribe();
+    EXPECT_FALSE(servers.health.coreCannotTake(server("Good")));
+    EXPECT_TRUE(servers.health.coreCannotTake(server("Broken")));
+}
+
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";
