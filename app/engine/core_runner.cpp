@@ -254,7 +254,7 @@ Task<> CoreRunner::runHelperCore(QByteArray document, std::function<Task<>()> jo
     const auto forget = qScopeGuard([&] { helperCores_.removeOne(&core); });
 
     if (const auto code = co_await core.earlyExit(kHelperStartLimit, i18n::tr("Ядро не запустилось вовремя")))
-        throw VpnError(i18n::trArgs("Ядро завершилось с кодом {code}", {{"code", *code}}));
+        throw HelperCoreExit(*code, core.lastLines());
     co_await job();
 }
 

@@ -1,6 +1,7 @@
 #include "app/engine/core_start_error.h"
 
 #include "app/core/i18n.h"
+#include "app/servers/helper_cores.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -37,7 +38,7 @@ QString startFailureReason(const QString& text)
         return text.trimmed();
     QStringList verdicts = lines.filter(verdict);
     const QString reason =
-        verdicts.isEmpty() ? lines.last().remove(logPrefix) : verdicts.last().remove(verdict).trimmed();
+        verdicts.isEmpty() ? lines.last().remove(logPrefix) : coreVerdictReason(verdicts.last().remove(verdict));
     return reason.size() > kLongestReason ? reason.first(kLongestReason) + "…" : reason;
 }
 

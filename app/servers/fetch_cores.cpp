@@ -1,15 +1,22 @@
 #include "app/servers/fetch_cores.h"
 
+#include "app/base/log.h"
 #include "app/corecfg/core_config.h"
 #include "app/corecfg/core_refusals.h"
+#include "app/corecfg/outbounds.h"
 #include "app/model/server_link.h"
 #include "common/operator_profile.h"
 
 namespace kivo {
 
-FetchCores::FetchCores(Network& network, HelperCores& cores, const ServerCatalog& catalog, const ServerChoice& choice,
-                       ServerList fallbackServers)
-    : network_(network), cores_(cores), catalog_(catalog), choice_(choice), fallbackServers_(std::move(fallbackServers))
+FetchCores::FetchCores(Network& network, HelperCores& cores, const ServerCatalog& catalog, ServerHealth& health,
+                       const ServerChoice& choice, ServerList fallbackServers)
+    : network_(network),
+      cores_(cores),
+      catalog_(catalog),
+      health_(health),
+      choice_(choice),
+      fallbackServers_(std::move(fallbackServers))
 {}
 
 ServerList FetchCores::bypassCandidates() const
@@ -17,8 +24,8 @@ ServerList FetchCores::bypassCandidates() const
     ServerList candidates;
     QSet<QString> endpoints;
     const auto offer = [&](const ServerEntry& server) {
-        if (linkRefusal(server))
-            return;  // A fetch core has its link alone.
+        if (cannotTake(server))
+            return;
         if (!endpoints.contains(server.addressKey()))
             candidates.append(server);
         endpoints.insert(server.addressKey());
@@ -35,7 +42,28 @@ Task<> FetchCores::runCore(ServerEntry server, std::function<Task<>(quint16 port
 {
     const quint16 port = network_.reserveLocalPorts(1).first();
     const Json document = buildCoreConfig(server, {.httpPort = port, .httpAccounts = true});
-    co_await cores_.runHelperCore(json::encode(document), [&] { return job(port); });
+    if (const auto failure =
+            co_await failureOf(cores_.runHelperCore(json::encode(document), [&] { return job(port); }))) {
+        noteRefusal(server, *failure);
+        failure->rethrow();
+    }
+}
+
+/// The server's outbound is the one in the document that names it, and the core would refuse it every time.
+void FetchCores::noteRefusal(const ServerEntry& server, const Failure& failure)
+{
+    const auto refusal = coreRefusalOf(failure);
+    if (!refusal || refusal->outboundTag != kProxyTag || refused_.contains(server.identity()))
+        return;
+    logLine("sub: the core cannot take " + refusedServerText(server, nullptr, refusal->reason));
+    refused_.insert(server.identity());
+    health_.recordUncheckable(server);
+}
+
+/// A fetch core has the server's link alone.
+bool FetchCores::cannotTake(const ServerEntry& server) const
+{
+    return refused_.contains(server.identity()) || linkRefusal(server);
 }
 
 ServerList FetchCores::bestServers() const
@@ -45,7 +73,7 @@ ServerList FetchCores::bestServers() const
     for (const ServerEntry& server : choice_.autoCandidates()) {
         if (servers.size() == kCount)
             break;
-        if (!linkRefusal(server))  // Judged only as far as needed: it builds the server's outbound.
+        if (!cannotTake(server))  // Judged only as far as needed: it builds the server's outbound.
             servers.append(server);
     }
     return servers;

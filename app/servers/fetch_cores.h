@@ -17,11 +17,11 @@ public:
     template <typename Job>
     using TaskOf = std::invoke_result_t<Job&, quint16>;
 
-    FetchCores(Network& network, HelperCores& cores, const ServerCatalog& catalog, const ServerChoice& choice,
-               ServerList fallbackServers);
+    FetchCores(Network& network, HelperCores& cores, const ServerCatalog& catalog, ServerHealth& health,
+               const ServerChoice& choice, ServerList fallbackServers);
 
     /// The subscription's servers in Russia, then the built-in ones; each endpoint once, and none whose link the core
-    /// cannot take.
+    /// cannot take or has refused.
     ServerList bypassCandidates() const;
 
     /// The job's outcome. Fails with VpnError when the core does not run, and with TimeoutError after the limit.
@@ -62,13 +62,17 @@ private:
     }
 
     Task<> runCore(ServerEntry server, std::function<Task<>(quint16 port)> job);
+    void noteRefusal(const ServerEntry& server, const Failure& failure);
+    bool cannotTake(const ServerEntry& server) const;
     ServerList bestServers() const;
 
     Network& network_;
     HelperCores& cores_;
     const ServerCatalog& catalog_;
+    ServerHealth& health_;
     const ServerChoice& choice_;
     ServerList fallbackServers_;
+    QSet<QString> refused_;  ///< Identities of the servers whose outbound the core would not build.
 };
 
 /// The servers of the operator's profile, for a first download where the subscription host is blocked.

@@ -14,6 +14,8 @@ QSet<QString> hostNamesOf(const QList<PingEntry>& entries)
 {
     QSet<QString> names;
     for (const PingEntry& entry : entries) {
+        if (!entry.server)
+            continue;  // It keeps only its place.
         for (const QString& host : templateServerAddresses(entry.serverTemplate) + QStringList{entry.server->address}) {
             if (!IpAddress::parse(host))
                 names.insert(host);

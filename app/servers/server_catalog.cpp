@@ -1,5 +1,6 @@
 #include "app/servers/server_catalog.h"
 
+#include "app/corecfg/core_refusals.h"
 #include "app/servers/template_cache.h"
 
 namespace kivo {
@@ -15,8 +16,10 @@ std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
     return position == positions_.cend() ? std::nullopt : std::optional(servers_.at(*position));
 }
 
-void ServerCatalog::setServers(ServerList servers)
+void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals)
 {
+    linkRefusals_ = std::move(linkRefusals);
+    ++listNumber_;
     numberServers(servers);
     QHash<QString, qsizetype> positions;
     positions.reserve(servers.size());
@@ -28,6 +31,29 @@ void ServerCatalog::setServers(ServerList servers)
     }
     servers_ = std::move(servers);
     positions_ = std::move(positions);
+}
+
+std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) const
+{
+    const auto refusal = linkRefusals_.constFind(server.serverKey());
+    if (refusal == linkRefusals_.cend() || templates_.templates.contains(server.serverKey()))
+        return std::nullopt;
+    return *refusal;
+}
+
+Task<> ServerCatalog::judgeLinks()
+{
+    const int list = listNumber_;
+    QHash<QString, QString> refusals = co_await runOnWorker([servers = servers_] {
+        QHash<QString, QString> found;
+        for (const ServerEntry& server : servers) {
+            if (const auto refusal = linkRefusal(server))
+                found.insert(server.serverKey(), *refusal);
+        }
+        return found;
+    });
+    if (list == listNumber_)
+        linkRefusals_ = std::move(refusals);
 }
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/task.h"
 #include "app/core/settings.h"
 #include "app/model/server_entry.h"
 #include "app/model/template_set.h"
@@ -20,8 +21,14 @@ public:
     /// In constant time.
     std::optional<ServerEntry> find(const QString& serverKey) const;
 
-    /// Numbers the list and takes it. Pings stay with their server keys.
-    void setServers(ServerList servers);
+    /// Numbers the list and takes it, with why the core cannot take some of its links, by server key. Pings stay with
+    /// their server keys.
+    void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {});
+    /// Why the core cannot take the server's link, unless a template of its own stands in for it. In constant time.
+    std::optional<QString> refusedLink(const ServerEntry& server) const;
+    /// Judges the links of a list that came without its verdicts, such as the one kept from the last run, on a worker:
+    /// for a long list that takes a while.
+    Task<> judgeLinks();
     void setPing(const QString& serverKey, std::optional<int> ping);
 
     const TemplateSet& templates() const { return templates_; }
@@ -34,6 +41,8 @@ private:
     Settings& settings_;
     ServerList servers_;
     QHash<QString, qsizetype> positions_;
+    QHash<QString, QString> linkRefusals_;
+    int listNumber_ = 0;  ///< Tells a list from the one before it.
     TemplateSet templates_;
 };
 

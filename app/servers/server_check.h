@@ -2,6 +2,7 @@
 
 #include "app/base/sequencing.h"
 #include "app/servers/helper_cores.h"
+#include "app/servers/probe_core.h"
 #include "app/servers/server_order.h"
 
 namespace kivo {
@@ -19,8 +20,16 @@ public:
     void discard();
 
 private:
+    /// A server as the core was given it, which it refused.
+    struct Refused {
+        QString identity;
+        ServerTemplate serverTemplate;
+    };
+
     Task<> runWhileAsked();
     Task<> runOnce();
+    QList<PingEntry> entriesFor(const ServerList& servers) const;
+    bool leaveOutRefused(const Failure& failure, QList<PingEntry>& entries);
 
     Context context_;
     HelperCores& cores_;
@@ -30,6 +39,7 @@ private:
     Generation generation_;
     bool checkRunning_ = false;
     bool checkAgain_ = false;
+    QHash<QString, Refused> refused_;  ///< By server key.
 };
 
 }  // namespace kivo

@@ -11,7 +11,7 @@ std::optional<int> ServerHealth::displayedPing(const ServerEntry& server) const
 {
     const QString key = server.serverKey();
     const auto ping = pingOf(server);
-    if (!ping || checkWaiting_.contains(key))
+    if (!ping || checkWaiting_.contains(key) || coreCannotTake(server))
         return std::nullopt;
     return checkResults_.value(key, *ping);
 }
@@ -23,7 +23,13 @@ bool ServerHealth::isMeasuring(const ServerEntry& server) const
 
 bool ServerHealth::isUnavailable(const ServerEntry& server) const
 {
-    return lastPingFailed(server) || (pingOf(server) && checkWaiting_.contains(server.serverKey()));
+    return lastPingFailed(server) || (pingOf(server) && checkWaiting_.contains(server.serverKey())) ||
+           coreCannotTake(server);
+}
+
+bool ServerHealth::coreCannotTake(const ServerEntry& server) const
+{
+    return uncheckable_.contains(server.serverKey()) || catalog_.refusedLink(server);
 }
 
 bool ServerHealth::lastPingFailed(const ServerEntry& server) const
@@ -33,7 +39,7 @@ bool ServerHealth::lastPingFailed(const ServerEntry& server) const
 
 ServerList ServerHealth::bestFirst(const ServerList& servers) const
 {
-    enum class Tier { working, unchecked, carriesNothing, silent };
+    enum class Tier { working, carriesNothing, silent, refused };
 
     // A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
     const bool byCheck = std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
@@ -41,12 +47,12 @@ ServerList ServerHealth::bestFirst(const ServerList& servers) const
     for (qsizetype i = 0; i < servers.size(); ++i) {
         const QString key = servers[i].serverKey();
         const auto ping = pingOf(servers[i]);
-        if (!ping)
+        if (coreCannotTake(servers[i]))
+            ranks.emplace_back(Tier::refused, ping.value_or(std::numeric_limits<int>::max()), i);
+        else if (!ping)
             ranks.emplace_back(Tier::silent, 0, i);
         else if (checkWaiting_.contains(key))
             ranks.emplace_back(Tier::carriesNothing, *ping, i);
-        else if (uncheckable_.contains(key))
-            ranks.emplace_back(Tier::unchecked, *ping, i);
         else
             ranks.emplace_back(Tier::working, byCheck ? checkResults_.value(key) : *ping, i);
     }
@@ -144,8 +150,7 @@ std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 {
     const QString key = server.serverKey();
-    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && !uncheckable_.contains(key) &&
-           pingOf(server);
+    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && pingOf(server) && !coreCannotTake(server);
 }
 
 void ServerHealth::markFailing(const ServerEntry& server)

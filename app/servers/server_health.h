@@ -15,15 +15,17 @@ public:
     std::optional<int> displayedPing(const ServerEntry& server) const;
     /// Being pinged, or waiting for its first result of a pending check.
     bool isMeasuring(const ServerEntry& server) const;
-    /// Its last ping failed, or it answers pings and carries no request.
+    /// The core cannot take it, its last ping failed, or it answers pings and carries no request.
     bool isUnavailable(const ServerEntry& server) const;
+    /// Its link holds a value that the core refuses, or the core refused it in the check.
+    bool coreCannotTake(const ServerEntry& server) const;
     bool lastPingFailed(const ServerEntry& server) const;
     bool isBeingPinged(const ServerEntry& server) const { return measuring_.contains(server.identity()); }
     /// Has been failing for five minutes or more.
     bool isLongDown(const ServerEntry& server) const { return unavailable_.contains(server.identity()); }
 
-    /// The servers that answer, fastest first; then those that answer pings but could not be checked; then those that
-    /// carry no request; then the silent ones.
+    /// The servers that answer, fastest first; then those that carry no request; then the silent ones; then those
+    /// that the core cannot take, which would fail whatever the network.
     ServerList bestFirst(const ServerList& servers) const;
 
     void setMeasuring(const ServerEntry& server, bool measuring);
@@ -36,7 +38,8 @@ public:
     void recordCheckFailed(const ServerEntry& server);
     /// Takes back whatever the check has said about the server.
     void forgetCheck(const ServerEntry& server);
-    /// The check could not go through the server, as the core could not take it: it holds back no ordering by check.
+    /// The check could not go through the server, as the core could not take it: it ranks last, and holds back no
+    /// ordering by check.
     void recordUncheckable(const ServerEntry& server);
     void keepChecksOf(const ServerList& servers);
     void resetServerCheck();

@@ -14,7 +14,7 @@ struct Servers {
           pinger(context.platform),
           check(context, cores, catalog, health, order),
           latency(context.state, catalog, health, order, pinger, check),
-          fetchCores(context.platform.network, cores, catalog, choice, std::move(fallbackServers)),
+          fetchCores(context.platform.network, cores, catalog, health, choice, std::move(fallbackServers)),
           downloader(context, fetchCores),
           subscription(context, catalog, health, check, latency, downloader)
     {}

@@ -91,8 +91,10 @@ void Subscription::restore()
     }
     if (!reasons.isEmpty())
         logLine("sub: not taken from templates: " + reasons.join("; "));
-    if (const auto cached = readServersCache(context_.settings.serversCache.value_or("")))
+    if (const auto cached = readServersCache(context_.settings.serversCache.value_or(""))) {
         adoptList(*cached);
+        spawn(catalog_.judgeLinks());
+    }
     appliedLink_ = context_.settings.subscriptionUrl;
     expiryTimer_.startPeriodic(kExpiryCheckPeriod, [this] { notifyExpirySoon(context_, info_.expiry); });
 }
@@ -313,7 +315,7 @@ void Subscription::adopt(const SubscriptionResult& result)
 
 void Subscription::adoptList(const SubscriptionResult& result)
 {
-    catalog_.setServers(result.servers);
+    catalog_.setServers(result.servers, result.linkRefusals);
     notes_ = result.notes;
     subscriptionDeviceLimit_ = result.deviceLimit;
     info_ = result.info;

@@ -45,7 +45,9 @@ Task<SubscriptionResult> withTemplates(SubscriptionResult result, std::optional<
 {
     return runOnWorker([=] {
         SubscriptionResult merged = mergeSubscriptionJson(result, jsonText);
-        for (const ServerEntry& server : std::as_const(merged.servers)) {
+        ServerList numbered = merged.servers;
+        numberServers(numbered);  // As the list will be, for the keys.
+        for (const ServerEntry& server : std::as_const(numbered)) {
             if (const auto refusal = linkRefusal(server))
                 merged.linkRefusals.insert(server.serverKey(), *refusal);
         }

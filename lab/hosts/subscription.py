@@ -26,11 +26,13 @@ def _encoded(text):
 def _template(name, servers, fallback=None):
     outbounds = [server.outbound(f"proxy-{n}" if n else "proxy") for n, server in enumerate(servers)]
     routing = {"rules": list(_RULES)}
+    template = {"remarks": name}
     if fallback:
         outbounds.append(fallback.outbound("spare"))
         routing["balancers"] = [{"tag": "pool", "selector": ["proxy"], "fallbackTag": "spare"}]
         routing["rules"].append({"type": "field", "network": "tcp,udp", "balancerTag": "pool"})
-    return {"remarks": name, "outbounds": outbounds + _LOCAL_OUTBOUNDS, "routing": routing}
+        template["observatory"] = {"subjectSelector": ["proxy"]}  # A real core takes no fallback without one.
+    return template | {"outbounds": outbounds + _LOCAL_OUTBOUNDS, "routing": routing}
 
 
 class Subscription(Host):

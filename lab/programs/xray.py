@@ -1,7 +1,8 @@
 """`xray run -c FILE` and `xray run -c stdin:`, played by v2ray on the same document less what v2ray does not know.
 
 First it judges the document as a real core would: one that a real core refuses ends it with the reason and the exit
-code 23, and it notes the keys that a real core does not know, for the test to fail on (`faults`). With KIVO_LAB_XRAY
+code 23, one that a real core crashes on with the exit code 2, and it notes the keys that a real core does not know,
+for the test to fail on (`faults`). A test may have it refuse more (`refusing`). With KIVO_LAB_XRAY
 naming a Linux build of Xray, that runs instead of v2ray. Neither gets the TUN inbound: in the lab only what is sent
 to one of the core's HTTP inbounds goes through the tunnel.
 """
@@ -22,6 +23,8 @@ _API = "lab-api"
 _API_ADDRESS = "127.0.0.2"  # Here the number of the metrics port is sure to be free a second time.
 _COUNTER = re.compile(r'name: "outbound>>>(.*)>>>traffic>>>(\w+)"(?:\s+value: (\d+))?')
 _REFUSED = 23  # A real core's exit code for a document that it cannot load.
+_CRASHED = 2  # A Go panic's.
+_VERDICT = "Failed to start: main: failed to load config files: [stdin:] > "
 
 
 def faults(calls, templates):
@@ -33,6 +36,16 @@ def faults(calls, templates):
             yield f"a real core refuses the document: {refusal}"
         if keys := [key for key in getattr(call, "unknown_keys", []) if key.lower() not in brought]:
             yield f"a real core does not know {', '.join(dict.fromkeys(keys))}"
+
+
+def refusing(*values):
+    """The core, refusing also every outbound that holds one of the values, as a real core refuses one that it cannot
+    build: by its tag. Such refusals are the test's own, and no faults."""
+
+    async def stand_in(call):
+        return await main(call, values)
+
+    return stand_in
 
 
 def _is_known(outbound):
@@ -114,17 +127,26 @@ async def _hold_lan_port(call, document):
                         "streamSettings": {"network": "tcp", "tcpSettings": {"acceptProxyProtocol": True}}}
 
 
-async def main(call):
+async def main(call, refused_values=()):
     source = call.arguments[call.arguments.index("-c") + 1]
     text = await call.stdin.read() if source == "stdin:" else call.unix_path(source).read_bytes()
     call.document = json.loads(text)  # For tests: what the app asked for.
     assets = call.unix_path(call.environment["XRAY_LOCATION_ASSET"])
     call.unknown_keys = xray_rules.unknown_keys(call.document)
+    for outbound in call.document.get("outbounds", []):
+        if value := next((value for value in refused_values if value in json.dumps(outbound)), None):
+            reason = f"failed to build outbound config with tag {outbound.get('tag')} > infra/conf: the lab refuses {value}"
+            await call.write(f"{_VERDICT}{reason}\r\n".encode())
+            return _REFUSED
     try:
         xray_rules.check(call.document, category_names(assets / "geosite.dat"), category_names(assets / "geoip.dat"))
+    except xray_rules.Crashed as crash:
+        call.refusal = f"it crashes: {crash}"
+        await call.write(f"{crash}\r\n\r\ngoroutine 1 [running]:\r\n".encode())
+        return _CRASHED
     except xray_rules.Refused as refusal:
         call.refusal = str(refusal)
-        await call.write(f"Failed to start: {refusal}\r\n".encode())
+        await call.write(f"{_VERDICT}{refusal}\r\n".encode())
         return _REFUSED
 
     document = json.loads(text)

@@ -17,7 +17,8 @@ from lab.programs import xray
 from lab.servers import USER_ID
 
 PROXY_PORT, METRICS_PORT = 10801, 10802
-XRAY_SERVER = {"address": "a.test", "users": [{"id": "kivo", "encryption": "mlkem768x25519plus.native.0rtt.key"}]}
+KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALITY or VLESS encryption key.
+XRAY_SERVER = {"address": "a.test", "users": [{"id": "kivo", "encryption": f"mlkem768x25519plus.native.1rtt.{KEY}"}]}
 XRAY_ONLY = {"tag": "xray-only", "protocol": "vless", "settings": {"vnext": [XRAY_SERVER]}}  # v2ray takes neither.
 
 
@@ -104,9 +105,6 @@ def test_resolvers_know_the_labs_names(lab):
         assert json.loads(fetch(f"{url}?name={server.host}&type=A"))["Answer"][0]["data"] == server.address
 
 
-KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALITY public key.
-
-
 def vless(stream=None, **user):
     users = [{"id": USER_ID, "encryption": "none"} | user]
     outbound = {"tag": "proxy", "protocol": "vless", "settings": {"vnext": [{"address": "a.test", "users": users}]}}
@@ -147,13 +145,14 @@ REFUSED = {
     "REALITY server's shortIds": vless(reality(shortIds=[""])),
     "REALITY spiderX": vless(reality(spiderX="crawl")),
     "TLS fingerprint": vless({"security": "tls", "tlsSettings": {"fingerprint": "netscape"}}),
-    "TLS allowInsecure": vless({"security": "tls", "tlsSettings": {"AllowInsecure": False}}),
+    "TLS allowInsecure": vless({"security": "tls", "tlsSettings": {"AllowInsecure": True}}),
     "VLESS without vnext": {"outbounds": [{"protocol": "vless", "settings": {}}]},
     "VLESS id of 31 characters": vless(id="x" * 31),
     "VLESS id empty": vless(id=""),
     "VLESS flow": vless(flow="xtls-rprx-direct"),
     "VLESS encryption empty": vless(encryption=""),
     "VLESS encryption": vless(encryption="aes-128-gcm"),
+    "VLESS encryption without a key, which crashes it": vless(encryption="mlkem768x25519plus.native.0rtt.key"),
     "xhttp mode": vless({"network": "xhttp", "xhttpSettings": {"mode": "turbo"}}),
     "xhttp extra": vless({"network": "splithttp", "splithttpSettings": {"extra": [1]}}),
     "mapped mask 96": rule(ip=["::ffff:0:0/96"]),
@@ -182,13 +181,14 @@ ACCEPTED = {
     "uTLS fingerprint": vless({"security": "tls", "tlsSettings": {"fingerprint": "hellochrome_131"}}),
     "VLESS flow and id": vless(id="kivo", flow="xtls-rprx-vision-udp443"),
     "VLESS id without dashes": vless(id=USER_ID.replace("-", "")),
-    "VLESS encryption": vless(encryption="mlkem768x25519plus.native.0rtt.key"),
+    "VLESS encryption": vless(encryption=f"mlkem768x25519plus.native.1rtt.{KEY}"),
+    "TLS allowInsecure false": vless({"security": "tls", "tlsSettings": {"allowInsecure": False}}),
     "xhttp": vless({"network": "xhttp", "xhttpSettings": {"mode": "stream-one", "extra": {"xmux": {}}}}),
     "mapped mask 24": rule(ip=["::ffff:1.2.3.4/24", "::ffff:0:0", "2001:db8::/128", "geoip:private", "geoip:!direct"]),
     "expectIPs": expecting("::ffff:1.2.3.4/32", "geoip:direct"),
-    "RE2": rule(domain=[r"regexp:^(?i:cdn)\d+?\.[a-z]{2,}$", r"regexp:[(?=\1]+\pL", "regexp:(?P<n>a)*?|x{"]),
+    "RE2": rule(domain=[r"regexp:^(?i:cdn)\d+?\.[a-z]{2,}$", r"regexp:[(?=\\]+\pL", "regexp:(?P<n>a)*?|x{"]),
     "geo codes in any case": rule(domain=["geosite:Category-Ads"], ip=["GEOIP:PRIVATE"]),
-    "balancer": balancer(strategy={"type": "leastPing"}),
+    "balancer": balancer(strategy={"type": "leastPing"}) | {"observatory": {"subjectSelector": ["proxy"]}},
 }
 
 
@@ -208,11 +208,12 @@ def test_the_labs_core_ends_on_a_refused_document_and_notes_unknown_keys(lab):
     document = rule(ip=["::ffff:0:0/96"])
     document["routing"] |= {"domainMatcher": "hybrid", "colour": "blue"}
     with run_core(lab, document) as process:
-        assert process.stdout.read() == "Failed to start: invalid field rule: invalid network mask for router: 96\n"
+        assert process.stdout.read() == ("Failed to start: main: failed to load config files: [stdin:] > "
+                                         "common/geodata: CIDR prefix length 96 exceeds max 32\n")
         assert process.wait() == 23
 
     assert list(xray.faults(lab.relay.calls_of("xray"), [template])) == [
-        "a real core refuses the document: invalid field rule: invalid network mask for router: 96",
+        "a real core refuses the document: common/geodata: CIDR prefix length 96 exceeds max 32",
         "a real core does not know colour",
     ]
     lab.relay.reset()  # These faults are this test's own.

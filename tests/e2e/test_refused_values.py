@@ -10,6 +10,7 @@ import pytest
 
 from lab.browser import INTERNET_SETTINGS, exit_address, system_proxy
 from lab.profile import SUBSCRIPTION_URL
+from lab.programs import xray
 from lab.servers import PORT, USER_ID
 
 KEY = base64.urlsafe_b64encode(bytes(range(32))).decode().rstrip("=")  # A REALITY public key.
@@ -75,6 +76,19 @@ def test_a_connect_to_a_server_with_a_refused_value_fails_naming_the_value(lab, 
     start(app, selectedId=f"{host}:{PORT}")
     assert naming.search(app.wait_for_log(f"vpn: {host} failed: ").partition(" failed: ")[2])
     assert not any(host in json.dumps(getattr(call, "document", {})) for call in lab.relay.calls_of("xray"))
+
+
+def test_a_server_that_the_core_refuses_by_name_is_left_out_of_the_check_and_the_others_are_checked(lab, app):
+    host, name, value = "ninth.servers.kivo.test", "Ninth", "/refused-by-the-lab"
+    lab.network.point(host, lab.servers["se"].address)
+    query = urlencode({"type": "ws", "security": "none", "path": value})
+    lab.hosts.subscription.links.insert(3, f"vless://{USER_ID}@{host}:{PORT}?{query}#{name}")
+    lab.relay.programs["xray"] = xray.refusing(value)
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy"})
+
+    summary = app.wait_for_log("ping: request through the servers passed", timeout=120)
+    assert f" passed {len(lab.servers)} of {len(lab.servers)} in " in summary
+    assert app.log.count(f"ping: the core cannot take «{name}»: the lab refuses {value}") == 1
 
 
 RULES = {

@@ -119,6 +119,18 @@ TEST_F(ConnectionTest, AutomaticChoiceTriesThreeServersInAPass)
     EXPECT_TRUE(released());
 }
 
+TEST_F(ConnectionTest, AServerThatTheCoreRefusesFailsWithItsWordsAndTheNextOneConnects)
+{
+    refusedServers = {{"203.0.113.1", R"(VLESS users: invalid "flow": bogus)"}};
+    toggle();
+    EXPECT_EQ(connection.status(), VpnStatus::connected);
+    EXPECT_EQ(started(), "12");
+    EXPECT_TRUE(
+        log.contains(R"(vpn: 203.0.113.1 failed: Не удалось запустить ядро VPN: VLESS users: invalid "flow": bogus)"));
+    EXPECT_TRUE(log.contains(R"(ping: the core cannot take «Amsterdam»: VLESS users: invalid "flow": bogus)"));
+    EXPECT_EQ(servers.choice.autoCandidates().last().name, server(0).name);
+}
+
 TEST_F(ConnectionTest, AnExitThatIsTheHomeAddressIsAFailure)
 {
     servers.choice.selectServer(server(1));

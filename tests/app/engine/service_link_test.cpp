@@ -97,6 +97,9 @@ TEST(CoreStartError, PicksTheReasonFromTheCoresOutput)
     const std::pair<QString, QString> rows[] = {
         {exited + "Failed to start: old | Failed to start:  bad port\r\n | bye", "bad port"},
         {exited + "banner | 2025/01/02 03:04:05.678 [Error] no route | ", "no route"},
+        {exited + "Failed to start: main: failed to load config files: [stdin:] > infra/conf: failed to build "
+                  "outbound config with tag proxy > infra/conf: VLESS users: invalid \"flow\": xtls-rprx-direct",
+         R"(VLESS users: invalid "flow": xtls-rprx-direct)"},
         {exited, exited.trimmed()},
         {"cannot write config", "cannot write config"},
         {QString(201, 'x'), QString(200, 'x') + "…"},

@@ -93,6 +93,75 @@ TEST_F(Checking, AServerThatTheCoreCannotTakeRanksLastAndKeepsNoneFromTheCheckRe
     EXPECT_EQ(namesOf(servers.choice.autoCandidates()), "b a d");
 }
 
+TEST_F(Checking, AServerThatTheCoreRefusesByNameIsLeftOutOnceAndTheOthersAreChecked)
+{
+    servers.catalog.setServers({serverAt("a"), parseServerLink("vless://secret-id@b:443").value(), serverAt("c")});
+    answerTimes = {{"a", {30}}};
+    cores.refusedHosts = {{"b", R"(VLESS users: invalid "flow": x, for the user secret-id)"}};
+    check();
+    EXPECT_EQ(shown("a"), 30);
+    EXPECT_TRUE(summarySays("passed 1 of 1 in"));
+    EXPECT_TRUE(log.contains(R"(ping: the core cannot take «b»: VLESS users: invalid "flow": x, for the user …)"));
+    EXPECT_EQ(namesOf(servers.choice.autoCandidates()), "a c b");
+    EXPECT_FALSE(shown("b"));
+    EXPECT_TRUE(servers.health.isUnavailable(server("b")));
+
+    check();  // Not offered again while it stays as it was.
+    EXPECT_EQ(cores.documents.size(), 3);
+    EXPECT_EQ(log.count("cannot take"), 1);
+    servers.catalog.setServers({serverAt("a"), parseServerLink("vless://other@b:443").value()});
+    servers.catalog.setPing("b:443", 20);
+    check();
+    EXPECT_EQ(log.count("cannot take"), 2);
+}
+
+TEST_F(Checking, ARefusalThatNamesNoServerOrAThirdOneEndsTheRun)
+{
+    cores.refusesAll = "app/router: this rule has no effective fields";
+    check();
+    EXPECT_EQ(cores.documents.size(), 1);
+    EXPECT_TRUE(log.contains("ping: no request through the servers: Ядро завершилось с кодом 23"));
+
+    cores.refusesAll.reset();
+    servers.catalog.setPing("c:443", 30);
+    cores.refusedHosts = {{"a", "one"}, {"b", "two"}, {"c", "three"}};
+    check();
+    EXPECT_EQ(cores.documents.size(), 4);
+    EXPECT_EQ(log.count("cannot take"), 2);
+    EXPECT_EQ(log.count("ping: no request through the servers"), 2);
+}
+
+TEST(CoreRefusals, TheCoresLastWordsNameTheOutboundAndTheReason)
+{
+    const QString chain = "Failed to start: main: failed to load config files: [stdin:] > infra/conf: failed to "
+                          "build outbound config with tag ping-12-frag > infra/conf: ";
+    const struct {
+        int code;
+        QStringList lines;
+        std::optional<QString> tag;
+        QString reason;
+    } cases[] = {
+        {23, {"Xray 26.7.28", chain + "unknown config id: bogus"}, "ping-12-frag", "unknown config id: bogus"},
+        {23,
+         {"Failed to start: core: not all dependencies are resolved."},
+         {},
+         "core: not all dependencies are resolved."},
+        {2,
+         {"panic: runtime error: slice bounds out of range [5:4]", "goroutine 1 [running]:"},
+         {},
+         "panic: runtime error: slice bounds out of range [5:4]"},
+        {2, {"\tmain.go:10 +0x1d"}, {}, "Ядро завершилось с кодом 2"},
+    };
+    for (const auto& [code, lines, tag, reason] : cases) {
+        const auto refusal = coreRefusalOf({std::make_exception_ptr(HelperCoreExit(code, lines))});
+        ASSERT_TRUE(refusal) << code;
+        EXPECT_EQ(refusal->outboundTag, tag);
+        EXPECT_EQ(refusal->reason, reason);
+    }
+    EXPECT_FALSE(coreRefusalOf({std::make_exception_ptr(HelperCoreExit(1, {chain + "x"}))}));
+    EXPECT_FALSE(coreRefusalOf({std::make_exception_ptr(VpnError("the core is missing"))}));
+}
+
 TEST_F(Checking, NoServerIsBlamedWhenTheFastestFailsToo)
 {
     for (const int passingRequests : {2, 4, 6}) {

@@ -136,6 +136,18 @@ TEST_F(Download, ABypassServerWhoseLinkTheCoreRefusesIsPassedOver)
     EXPECT_EQ(serversTried(), "r2.test f1.test");
 }
 
+TEST_F(Download, ABypassServerThatTheCoreRefusesIsNamedOnceAndPassedOverFromThenOn)
+{
+    servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443#🇷🇺 R1\nvless://id@r2.test:443#🇷🇺 R2"));
+    cores.refusedHosts = {{"r1.test", "unknown config id: bogus"}};
+    blockAllBut({"f1.test"});
+    fetch();
+    fetch();
+    EXPECT_EQ(serversTried(), "r1.test r2.test f1.test r2.test f1.test");
+    EXPECT_EQ(log.count("sub: the core cannot take «R1»: unknown config id: bogus"), 1);
+    EXPECT_TRUE(servers.health.coreCannotTake(server("R1")));
+}
+
 TEST_F(Download, AfterFiveFailedBypassesTheDirectErrorIsShown)
 {
     servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443#🇷🇺\nvless://id@r2.test:443#🇷🇺"));

@@ -82,6 +82,34 @@ TEST_F(Subscribing, LinksThatTheCoreCannotTakeAreLoggedOnceUnlessATemplateStands
     EXPECT_FALSE(log.contains("secret-id"));
 }
 
+TEST_F(Subscribing, ALinkThatTheCoreCannotTakeRanksLastAndShowsAsNotWorkingBeforeAnyCheck)
+{
+    host.links.prepend("vless://id@203.0.113.7:443?flow=xtls-rprx-direct#Broken");
+    cores.missing = true;  // No check ranks anything.
+    subscribe();
+    AppCore nextRun(platform);
+    nextRun.settings.load();
+    Servers restored(nextRun.context, cores);
+    restored.subscription.restore();
+    clock.advance(1ms);
+
+    for (Servers* list : {&servers, &restored}) {
+        list->catalog.setPing("203.0.113.7:443", 1);
+        EXPECT_EQ(namesOf(list->choice.autoCandidates()), "Amsterdam Berlin Helsinki Broken");
+        const ServerEntry broken = *list->catalog.find("203.0.113.7:443");
+        EXPECT_TRUE(list->health.isUnavailable(broken));
+        EXPECT_FALSE(list->health.displayedPing(broken));
+    }
+}
+
+TEST_F(Subscribing, OfTwoServersAtOneEndpointOnlyTheOneThatTheCoreCannotTakeIsMarked)
+{
+    host.links = {"vless://id@203.0.113.7:443#Good", "vless://id@203.0.113.7:443?type=h2#Broken"};
+    subscribe();
+    EXPECT_FALSE(servers.health.coreCannotTake(server("Good")));
+    EXPECT_TRUE(servers.health.coreCannotTake(server("Broken")));
+}
+
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";

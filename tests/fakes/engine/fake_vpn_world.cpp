@@ -27,6 +27,22 @@ QMap<quint16, QString> serversByPort(const Json& document)
     return servers;
 }
 
+/// The core's verdict on a document that holds an outbound to a refused server.
+std::optional<QByteArray> refusalOf(const QByteArray& document, const QMap<QString, QString>& refused)
+{
+    const Json parsed = json::parse(document).value_or(nullptr);
+    for (const Json& outbound : json::elements(json::member(parsed, "outbounds"))) {
+        const auto endpoint = outboundAddressKey(outbound);
+        if (const QString host = endpoint ? endpoint->section(u':', 0, -2) : QString(); refused.contains(host)) {
+            return ("Failed to start: main: failed to load config files: [stdin:] > infra/conf: failed to build "
+                    "outbound config with tag " +
+                    tagOf(outbound) + " > infra/conf: " + refused.value(host) + '\n')
+                .toUtf8();
+        }
+    }
+    return std::nullopt;
+}
+
 bool isForeignSite(const QString& host)
 {
     return std::ranges::any_of(operator_profile::kForeignSites, [&](auto url) { return Url::of(url).host == host; });
@@ -39,6 +55,11 @@ FakeVpnWorld::FakeVpnWorld(FakePlatform& computer) : host(computer.network), com
     installPrograms();
     serveEndpoints();
     computer.network.reach = [this](const FakeNetwork::Dial& dial) { return reach(dial); };
+    service.judge = [this](const QByteArray& config) -> std::optional<QString> {
+        const auto verdict = refusalOf(config, refusedServers);
+        return verdict ? std::optional("xray exited with code 23: " + QString::fromUtf8(*verdict).trimmed())
+                       : std::nullopt;
+    };
     service.onCoreStarted = [this] {
         const auto alive = [this, start = ++serviceStarts_] { return service.coreRunning && start == serviceStarts_; };
         addCore(service.config, alive, [this] { service.coreRunning = false; });
@@ -109,6 +130,10 @@ void FakeVpnWorld::installPrograms()
     writeFile(Folders(computer_.system).core() + "/xray.exe", {});
     FakeProcesses& processes = computer_.processes;
     processes.install("xray", [this](FakeProcesses::Run& run) {
+        if (const auto verdict = refusalOf(run.command.input, refusedServers)) {
+            run.print(*verdict);
+            return run.exit(23);
+        }
         addCore(run.command.input, [&run] { return run.running(); }, [&run] { run.exit(1); });
         run.print("[Warning] core: Xray started\n");
     });

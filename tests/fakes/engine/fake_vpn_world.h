@@ -37,6 +37,9 @@ public:
     bool foreignSitesBlocked = false;
     /// The addresses of the servers that take connections and let nothing through.
     QSet<QString> silentServers;
+    /// The addresses of the servers whose outbounds the core cannot build, with its words: it takes no document that
+    /// holds one, as a real core does.
+    QMap<QString, QString> refusedServers;
     /// In place of what the trace endpoint would see through a core.
     std::optional<QString> forcedExit;
     /// The computer's own traffic ignores the TUN core, as it does beside another VPN.

@@ -95,6 +95,10 @@ QString FakeService::execute(const Request& request)
         return "OK " + std::exchange(log, {}).join(u'\x1f');
 
     if (verb == "START") {
+        if (const auto failure = judge ? judge(request.payload) : std::nullopt) {
+            coreRunning = false;
+            return "ERR " + *failure;
+        }
         coreRunning = true;
         config = request.payload;
         if (onCoreStarted)

@@ -49,6 +49,8 @@ public:
     QStringList log;    ///< What the next LOG delivers.
     QList<Request> requests;
     std::function<void()> onCoreStarted;
+    /// The service's failure text for a document that its core would not start on; none for one that it would.
+    std::function<std::optional<QString>(const QByteArray& config)> judge;
 
 private:
     class Connection;

@@ -18,12 +18,24 @@ Task<> FakeHelperCores::runHelperCore(QByteArray document, std::function<Task<>(
     if (missing)
         throw VpnError("the core is missing");
 
-    // Inbounds and server outbounds stand in the same order.
     const Json config = documents.emplace_back(json::parse(document).value());
+    // Inbounds and server outbounds stand in the same order.
     auto inbound = config.at("inbounds").begin();
     for (const Json& outbound : config.at("outbounds")) {
         if (const auto endpoint = outboundAddressKey(outbound); endpoint && inbound != config.at("inbounds").end())
             servers_.insert(inbound++->at("port").get<quint16>(), endpoint->section(u':', 0, -2));
+    }
+
+    const QString failed = "Failed to start: main: failed to load config files: [stdin:] > ";
+    if (refusesAll)
+        throw HelperCoreExit(23, {"Xray 26.7.28 (Xray, Penetrates Everything.)", failed + *refusesAll});
+    for (const Json& outbound : config.at("outbounds")) {
+        const auto endpoint = outboundAddressKey(outbound);
+        const QString host = endpoint ? endpoint->section(u':', 0, -2) : QString();
+        if (refusedHosts.contains(host)) {
+            throw HelperCoreExit(23, {failed + "infra/conf: failed to build outbound config with tag " +
+                                      *json::text(outbound.at("tag")) + " > infra/conf: " + refusedHosts.value(host)});
+        }
     }
 
     ++running;

@@ -17,6 +17,10 @@ public:
     bool missing = false;  ///< No core starts.
     Duration startDelay{};
     bool tun = false;
+    /// Hosts whose outbounds the core cannot build, with its words; it then refuses the whole document.
+    QMap<QString, QString> refusedHosts;
+    /// Refuses every document with these words, which name no outbound.
+    std::optional<QString> refusesAll;
     QMap<QString, QString> addressCache;
 
     QList<Json> documents;
