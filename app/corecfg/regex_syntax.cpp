@@ -75,7 +75,7 @@ std::optional<qsizetype> countEnd(QStringView pattern, qsizetype start, bool& re
     std::optional<int> most = least;
     if (i < pattern.size() && pattern[i] == u',') {
         ++i;
-        most = i < pattern.size() && pattern[i] == u'}' ? std::optional(*least) : countAt(pattern, i);
+        most = i < pattern.size() && pattern[i] == u'}' ? least : countAt(pattern, i);
     }
     if (!most || i >= pattern.size() || pattern[i] != u'}')
         return std::nullopt;
