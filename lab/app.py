@@ -16,6 +16,7 @@ class App:
         self._wine, self._screen = wine, screen
         self._processes = []
         self._log_start = 0
+        self.remarks = None  # A file for what Wine prints on the programs' error output; None leaves it on the lab's.
         self.program_dir = wine.drive / "Program Files/KivoVPN"
         self.data_dir = wine.appdata / "KivoVPN"
         self.settings_file = self.data_dir / "settings.json"
@@ -33,9 +34,14 @@ class App:
             self.forget_log()
         command = ["wine", self.program_dir / "kivovpn.exe"] if elevated else ["kivo-start"]
         environment = {**os.environ, **(environment or {})}
+        stderr = self.remarks if stderr is None else stderr
         process = subprocess.Popen([*command, *arguments], stdin=subprocess.DEVNULL, stderr=stderr, env=environment)
         self._processes.append(process)
         return process
+
+    def keep_remarks(self, path):
+        """Sends what Wine prints on the app's error output, hundreds of TLS complaints among it, to a file."""
+        self.remarks = open(path, "w")
 
     def run(self, *arguments, **options):
         """Runs an instance that is meant to end by itself, and returns its exit code."""

@@ -72,6 +72,7 @@ def start_lab_program(lab, name, *arguments, **options):
     """As a standard user and from the program folder, like the app."""
     program = lab.wine.windows_path(shutil.copy(TOOLS / name, lab.app.program_dir))
     environment = lab.wine.environment_with(lab.app.program_dir / "data")
+    options.setdefault("stderr", lab.app.remarks)
     return lab.wine.start(TOOLS / "as_user.exe", program, *PLATFORM, *arguments, env=environment, **options)
 
 
@@ -185,6 +186,7 @@ def run():
     if (load := os.getloadavg()[0]) > 2:
         print(f"The machine is busy (load {load:.0f}): the figures will be worse than they are.")
     lab = Lab(virtual_screen=True)
+    lab.app.keep_remarks(REPOSITORY / "build/bench-wine.log")
     figures, failed = {}, False
     for measure in (measure_start, measure_connection, measure_tls_floor, measure_inside):
         try:

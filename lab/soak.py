@@ -7,7 +7,7 @@ import subprocess
 import time
 import urllib.request
 
-from .paths import TOOLS
+from .paths import REPOSITORY, TOOLS
 from .process_meter import ProcessMeter
 from .profile import SUBSCRIPTION_URL, TRACE_URL
 from .servers import USER_ID
@@ -25,6 +25,7 @@ class Soak:
     def __init__(self):
         self.lab = Lab(virtual_screen=True)
         self.app = self.lab.app
+        self.app.keep_remarks(REPOSITORY / "build/soak-wine.log")
         self.lab.wine.registry.write(INTERNET_SETTINGS, **USERS_PROXY)
         self.secrets = [SUBSCRIPTION_URL.rsplit("/", 1)[1], USER_ID]
 

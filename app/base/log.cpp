@@ -12,7 +12,7 @@ void logLine(const QString& message) noexcept
     try {
         if (logSink)
             logSink(message);
-    } catch (...) {  // NOLINT(bugprone-empty-catch): there is nowhere left to report it.
+    } catch (...) {  // There is nowhere left to report it.
     }
 }
 

@@ -99,6 +99,7 @@ Task<> SettingsStore::save(Json document)
     const bool quiet = !announce(document);
     // Protected and encoded in turn, so that an older document is never written after a newer one, and aside, since
     // the server list can make the text megabytes long.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines): the queue keeps the job until its task ends.
     co_await writes_.run([this, quiet, document = std::move(document), kept = undecryptable_]() mutable -> Task<> {
         const QByteArray text =
             co_await runOnWorker([&] { return json::encode(withSecretsProtected(std::move(document), kept)); });

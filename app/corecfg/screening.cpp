@@ -34,7 +34,7 @@ bool isAllowedMember(std::string_view key, const Json& value)
     if (!isPlainKey(key))
         return false;
 
-    const std::string name = QByteArray(key.data(), std::ssize(key)).toLower().toStdString();
+    const std::string name = QByteArrayView(key).toByteArray().toLower().toStdString();
     if (name == "listen") {
         const auto* address = value.get_ptr<const std::string*>();
         return address && !address->empty() &&
@@ -74,7 +74,7 @@ Json withMemberNames(const Json& object, std::span<const std::string_view> names
     Json named = Json::object();
     for (const auto& [key, value] : json::members(object)) {
         const auto found = std::ranges::find_if(names, [&](std::string_view name) {
-            return QByteArrayView(key).compare(QByteArrayView(name.data(), std::ssize(name)), Qt::CaseInsensitive) == 0;
+            return QByteArrayView(key).compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
         });
         named[found == names.end() ? key : std::string(*found)] = value;
     }

@@ -82,7 +82,7 @@ bool screenDnsServer(Json& server)
         server = withMemberNames(server, kLists);
     for (const std::string_view key : kLists) {
         const EntryCheck check = key == "domains" ? normalizeRuleValue : normalizeIpEntry;
-        Json* list = editableList(server, key.data());
+        Json* list = editableList(server, std::string(key).c_str());
         if (!list || list->empty())
             continue;
         Json kept = Json::array();

@@ -25,7 +25,7 @@ SharedClient tunnelClient(Network& network, std::optional<quint16> probePort)
 {
     if (!probePort)
         throw VpnError(i18n::tr("VPN не подключён"));
-    return std::make_shared<HttpClient>(network, kTunnelLimit, HttpRoute{.proxyPort = *probePort});
+    return std::make_shared<HttpClient>(network, kTunnelLimit, HttpRoute{.proxyPort = probePort});
 }
 
 Task<ExitInfo> askForExit(SharedClient client)

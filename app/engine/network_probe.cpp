@@ -62,6 +62,7 @@ Task<bool> hasNetwork(Platform platform)
     if (!source)
         co_return false;
     std::vector<Task<bool>> attempts;
+    attempts.reserve(operator_profile::kPresenceEndpoints.size());
     for (const char* endpoint : operator_profile::kPresenceEndpoints)
         attempts.push_back(reach(platform.network, endpoint, *source));
     co_return (co_await orNone(firstSuccess(std::move(attempts)))).has_value();

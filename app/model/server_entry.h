@@ -21,7 +21,9 @@ struct ServerEntry {
     std::optional<int> ping;  ///< The last measured latency in milliseconds.
     int index = 0;            ///< How many earlier entries of its list share its address and port.
 
-    /// "address:port": the endpoint, which several entries may share.
+    /// "address:port" with the address as it stands, so that an IPv6 one is unbracketed ("2001:db8::1:443"): the key by
+    /// which templates and spare servers name a server, and the stem of `serverKey`. Several entries may share it. It
+    /// is no endpoint to dial, and stored files hold it in this form.
     QString addressKey() const;
     /// Unique within a numbered list, and stable across refreshes: what the settings store.
     QString serverKey() const;

@@ -78,6 +78,7 @@ Task<std::optional<IpAddress>> resolveHost(Network& network, QString host)
 Task<std::optional<IpAddress>> resolveOverHttps(Network& network, QString host)
 {
     std::vector<Task<std::optional<IpAddress>>> queries;
+    queries.reserve(operator_profile::kDnsOverHttpsUrls.size());
     for (const char* resolver : operator_profile::kDnsOverHttpsUrls)
         queries.push_back(queryHttpsResolver(network, resolver, host));
     return firstNonNull(std::move(queries));

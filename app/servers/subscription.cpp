@@ -146,7 +146,7 @@ Task<> Subscription::refreshSubscription(RefreshOptions options)
     const auto held = std::exchange(held_, std::nullopt);
     if (!held || held->superseded())
         co_return;  // Being busy is now the newer operation's affair.
-    const Generation::Ticket request = *held;
+    const Generation::Ticket& request = *held;
 
     if (!options.background)
         context_.state.setStatusMessage(std::nullopt);

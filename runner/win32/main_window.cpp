@@ -97,6 +97,7 @@ bool MainWindow::HandleWindowCall(std::string_view method, const KivoValue& argu
 bool MainWindow::SendText(const char* method, std::string_view text)
 {
     if (hasView_)
+        // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): a KivoText carries its size.
         app_.call(method, {.kind = kKivoText, .text = {text.data(), text.size()}});
     return hasView_;
 }

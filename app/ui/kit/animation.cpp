@@ -166,7 +166,9 @@ void Animation::advance(Duration elapsed)
 {
     double wholeCycles = 0;
     value_ = std::modf(value_ + shareOf(elapsed, cycle_), &wholeCycles);
-    if (cyclesLeft_ && (*cyclesLeft_ -= int(wholeCycles)) <= 0) {
+    if (cyclesLeft_)
+        *cyclesLeft_ -= int(wholeCycles);
+    if (cyclesLeft_ && *cyclesLeft_ <= 0) {
         value_ = 1;
         complete();
     } else {

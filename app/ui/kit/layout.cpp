@@ -152,6 +152,7 @@ private:
 
         const auto tops = positions(heights, height);
         std::vector<QRect> rects;
+        rects.reserve(children.size());
         for (size_t i = 0; i < children.size(); ++i)
             rects.emplace_back(offsetOf(alignmentOf(children[i]), width - widths[i]), tops[i], widths[i], heights[i]);
         return rects;
@@ -165,6 +166,7 @@ private:
         shrinkToFit(children, widths, width, flex_.spacing);
 
         std::vector<int> heights;
+        heights.reserve(children.size());
         for (size_t i = 0; i < children.size(); ++i)
             heights.push_back(heightFor(children[i], widths[i]));
         const int rowHeight = height.value_or(heights.empty() ? 0 : std::ranges::max(heights));

@@ -67,7 +67,8 @@ private:
     void paintContent(Painter& painter) override
     {
         const QRectF mark(style_.inset, 0, style_.iconSize, height());
-        if (!painter.drawFlag(QRectF(style_.inset, (height() - 13) / 2, 18, 13), entry_.countryCode))
+        const int flagTop = (height() - 13) / 2;  // On a whole pixel, where the flag's edges stay sharp.
+        if (!painter.drawFlag(QRectF(style_.inset, flagTop, 18, 13), entry_.countryCode))
             painter.drawIcon(mark, entry_.icon, style_.iconColor);
         painter.drawLabel(rect().adjusted(leading(), 0, -trailing(), 0), label_.value(), labelStyle(entry_.checked));
         if (entry_.checked)
@@ -207,6 +208,7 @@ void PopupMenu::openAt(QPoint position)
 
     const std::vector<PopupMenuItem> items = items_();
     std::vector<MenuEntry> entries;
+    entries.reserve(items.size());
     for (const PopupMenuItem& item : items)
         entries.push_back({item.id, item.icon, item.label, item.checked});
 

@@ -65,7 +65,7 @@ void SegmentBar::paintEvent(QPaintEvent*)
         if (!fill.isEmpty())
             filled |= fill;
     }
-    painter.drawGlow(filled, kBarHeight / 2, {alpha(level_.color, level_.progress ? 0.4 : 0.2), kRoom});
+    painter.drawGlow(filled, kBarHeight / 2.0, {alpha(level_.color, level_.progress ? 0.4 : 0.2), kRoom});
 
     const QBrush brush = fillBrush(bar, level_, segments.size() > 1);
     for (const auto& segment : segments) {

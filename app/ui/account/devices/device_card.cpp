@@ -100,7 +100,7 @@ QWidget* DeviceCard::makeDetails()
 {
     auto* table = column(4);
     for (const Fact& fact : factsOf(device_, false, now())) {
-        auto* title = label([title = fact.title] { return i18n::tr(title); }, type::kCaption);
+        auto* title = label([title = fact.title] { return i18n::trCtx(title, "устройство"); }, type::kCaption);
         facts_.push_back(label({}, type::kSmall));
         table->add(row(0, {withWidth(title, 120), expanded(facts_.back())})->align(Align::start));
     }

@@ -140,7 +140,7 @@ TEST_F(Shell, TrayPicksAServerConnectsAndFollowsNamesAndLanguage)
     clock.await(app.servers.subscription.refreshSubscription({.force = true}));
     app.settings.setLanguage(i18n::Language::en);
 
-    EXPECT_EQ(trayText(), "Connected|Disconnect|Automatic|Rotterdam|●  <b>A&B</b>|Open KivoVPN|Quit");
+    EXPECT_EQ(trayText(), "Connected|Disconnect|Automatic|Rotterdam|●  <b>A&B</b>|Open KivoVPN|Exit");
     EXPECT_EQ(tray.tooltip, "KivoVPN — Connected");
 }
 

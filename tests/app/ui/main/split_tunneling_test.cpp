@@ -1,3 +1,4 @@
+#include "app/core/i18n.h"
 #include "app/ui/kit/layer.h"
 #include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
@@ -48,6 +49,15 @@ TEST(SplitDraftCheck, NamesTheFirstThingThatIsWrong)
         const QString text = outcome.index() == 0 ? "fine" : std::get<QString>(outcome);
         EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
     }
+}
+
+TEST(SplitDraftCheck, InEnglishADomainErrorAsksForADomainAndPointsAtTheIpChoice)
+{
+    i18n::setUiLanguage(i18n::Language::en);
+    const auto outcome = SplitDraft{{.userRules = {{.value = "lan"}}}}.checked({});
+    i18n::setUiLanguage(i18n::Language::ru);
+    EXPECT_EQ(std::get<QString>(outcome), "Not a domain: lan. A domain is needed, for example example.com, or a "
+                                          "geosite:… entry. For an IP address choose “IP”");
 }
 
 TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
