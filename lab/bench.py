@@ -175,6 +175,7 @@ def measure_inside(lab):
         "drag_frame_p95_ms": p95(samples["drag_frame"]),
         "refresh_stall_ms": median.get("refresh_stall"),
         "route_check_stall_ms": median.get("route_check_stall"),
+        "judge_1000_ms": median.get("judge_1000"),
     }
     return {name: value for name, value in figures.items() if value is not None}
 
