@@ -122,6 +122,7 @@ TEST(CoreRefusals, TemplatesAreJudgedByTheCoresTableOfKeysAndTypes)
          "outbounds[0].settings.vnext[0].users[0].id: a text is needed, not a number"},
         {R"({"protocol": "Bogus"})", R"(outbounds[0].protocol: "Bogus" is not a value that the core knows)"},
         {R"({"protocol": null})", "outbounds[0]: the outbound has no protocol"},
+        {R"({"protocol": "VLESS"})", "taken"},
         {R"({"streamSettings": {"network": "kcp", "kcpSettings": {"header": {"type": "none"}}}})",
          "outbounds[0]: mKCP takes no header or seed"},
         {R"({"streamSettings": {"network": "mkcp", "kcpSettings": {"seed": "s"}}})",
