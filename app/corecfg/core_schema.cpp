@@ -6,8 +6,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
+#include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -88,6 +93,8 @@ const std::pair<const char*, const char*> kUncheckedValues[] = {
 /// objects, such as "outbound.settings(vless)", name them.
 constexpr const char* kDiscriminators[] = {"protocol", "type"};
 
+struct Table;
+
 struct Type {
     enum class Kind {
         anything,
@@ -107,9 +114,11 @@ struct Type {
     Kind kind = Kind::anything;
     qint64 low = 0;
     qint64 high = 0;
-    std::shared_ptr<const Type> item;  ///< Of a list, or the values of a map.
+    std::shared_ptr<Type> item;  ///< Of a list, or the values of a map.
     bool numberKeys = false;
     QString reference;  ///< The core's name of an object's type.
+    Reading reading = Reading::table;
+    const Table* table = nullptr;  ///< Of an object, once the whole table is read.
 };
 
 struct Values {
@@ -129,12 +138,29 @@ struct Field {
     bool required = false;
     bool noNulls = false;  ///< Of the items of a list or the values of a map: the core dereferences them.
     std::optional<qint64> mustBe;
+    bool secret = false;
+    bool perTypeWhenAbsent = false;  ///< Settings read by the protocol, which the core reads when absent too.
 };
 
 struct Table {
-    QHash<QString, Field> fields;  ///< By the name in lower case.
-    QStringList order;             ///< Of the names in lower case, as the table gives them.
+    QString name;
+    std::unordered_map<std::string, Field> fields;  ///< By the name in lower case.
+    std::vector<std::string> order;                 ///< Of the names in lower case, as the table gives them.
+    std::vector<const Field*> whenAbsent;           ///< What the core reads of the object when the key is absent.
+
+    const Field* find(std::string_view key) const
+    {
+        std::string lower(key);
+        std::ranges::transform(lower, lower.begin(), [](char c) { return char(std::tolower(uchar(c))); });
+        const auto found = fields.find(lower);
+        return found == fields.end() ? nullptr : &found->second;
+    }
 };
+
+std::string lowerKey(const QString& name)
+{
+    return name.toLower().toStdString();
+}
 
 Type integerType(qint64 low, qint64 high)
 {
@@ -183,7 +209,9 @@ Type parseType(QString text)
         const QString inner = text.mid(8, text.size() - 9);
         if (inner == u"read per type/protocol")
             return {.kind = Type::Kind::perType};
-        return kScalars.contains(inner) ? kScalars[inner] : Type{.kind = Type::Kind::object, .reference = inner};
+        if (kScalars.contains(inner))
+            return kScalars[inner];
+        return {.kind = Type::Kind::object, .reference = inner, .reading = kReadings.value(inner, Reading::table)};
     }
     return kScalars.value(text);
 }
@@ -207,12 +235,20 @@ void parseFacts(const QString& text, Field& field)
             names.truncate(at);
     }
     Values values{.anyCase = text.contains(u"any case") || text.contains(u"lower")};
-    for (const QString& name : names.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& name : names.split(' ', Qt::SkipEmptyParts))
         values.names.append(name == u"\"\"" ? QString() : name);
-    }
     if (text.contains(u"empty ="))
         values.names.append(QString());
     field.values = values;
+}
+
+// Values whose text a reason must not show.
+bool isSecret(const QString& key)
+{
+    static const QStringList kSecrets = {"id",         "password",   "pass",          "auth",         "user",
+                                         "publickey",  "privatekey", "secretkey",     "presharedkey", "encryption",
+                                         "decryption", "seed",       "mldsa65verify", "mldsa65seed",  "shortid"};
+    return kSecrets.contains(key.toLower());
 }
 
 class Schema {
@@ -226,52 +262,82 @@ public:
                 continue;
             Field field{.name = columns[1].toString(), .type = parseType(columns[2].toString())};
             parseFacts(columns[3].toString(), field);
+            field.secret = isSecret(field.name);
             const QString object = columns[0].toString();
             if (columns[3].startsWith(u"enum: as "))
                 references.insert(object + '\t' + field.name, columns[3].mid(9).toString().section(' ', 0, 0));
             Table& table = tables_[object];
-            if (!table.fields.contains(field.name.toLower()))
-                table.order.append(field.name.toLower());
-            table.fields.insert(field.name.toLower(), field);
+            table.name = object;
+            if (!table.fields.contains(lowerKey(field.name)))
+                table.order.push_back(lowerKey(field.name));
+            table.fields[lowerKey(field.name)] = field;
             objectNames_.insert(object.toLower(), object);
         }
         for (const auto& [where, reference] : references.asKeyValueRange()) {
             const qsizetype dot = reference.lastIndexOf('.');
-            for (const auto& [object, table] : tables_.asKeyValueRange()) {
-                const Field* source = table.fields.contains(reference.mid(dot + 1).toLower())
-                                          ? &table.fields[reference.mid(dot + 1).toLower()]
-                                          : nullptr;
+            for (const auto& [object, table] : tables_) {
+                const Field* source = table.find(reference.mid(dot + 1).toStdString());
                 if (source && source->values &&
-                    (object == reference.left(dot) || object.endsWith('.' + reference.left(dot)))) {
-                    tables_[where.section('\t', 0, 0)].fields[where.section('\t', 1).toLower()].values = source->values;
-                }
+                    (object == reference.left(dot) || object.endsWith('.' + reference.left(dot))))
+                    field(where.section('\t', 0, 0), where.section('\t', 1))->values = source->values;
             }
         }
         // "A null item panics", said of the items of a list, holds for the list.
-        for (const auto& [object, table] : tables_.asKeyValueRange()) {
-            const bool noNulls = std::ranges::any_of(table.fields, &Field::noNulls);
+        for (const auto& [object, table] : tables_) {
+            const bool noNulls =
+                std::ranges::any_of(table.fields, [](const auto& entry) { return entry.second.noNulls; });
             if (const qsizetype dot = object.lastIndexOf('.'); noNulls && object.endsWith(u"[]") && dot > 0) {
-                const auto parent = tables_.find(object.left(dot));
-                const QString key = object.mid(dot + 1).chopped(2).toLower();
-                if (parent != tables_.end() && parent->fields.contains(key))
-                    parent->fields[key].noNulls = true;
+                if (Field* parent = field(object.left(dot), object.mid(dot + 1).chopped(2)))
+                    parent->noNulls = true;
             }
         }
-        for (const auto& [object, key] : kUncheckedValues)
-            tables_[object].fields[QString(key).toLower()].values.reset();
+        for (const auto& [object, key] : kUncheckedValues) {
+            if (Field* unchecked = field(object, key))
+                unchecked->values.reset();
+        }
         for (const MoreValues& more : kMoreValues) {
-            Field& field = tables_[more.object].fields[QString(more.key).toLower()];
-            if (field.values) {
-                field.values->anyCase = true;
-                field.values->names += more.names;
+            if (Field* more_ = field(more.object, more.key); more_ && more_->values) {
+                more_->values->anyCase = true;
+                more_->values->names += more.names;
+            }
+        }
+        for (auto& [object, table] : tables_) {
+            for (const std::string& key : table.order) {
+                Field& field = table.fields[key];
+                resolve(field.type, object, field.name, false);
+                field.perTypeWhenAbsent =
+                    field.type.kind == Type::Kind::perType && !kObjectOf.contains(object + '.' + field.name);
+                if (field.required || field.mustBe || field.perTypeWhenAbsent)
+                    table.whenAbsent.push_back(&field);
             }
         }
     }
 
     const Table* table(const QString& object) const
     {
-        const auto found = tables_.constFind(object);
-        return found == tables_.cend() ? nullptr : &*found;
+        const auto found = tables_.find(object);
+        return found == tables_.end() ? nullptr : &found->second;
+    }
+
+    /// The table of settings read per the holder's protocol or type, as "outbound.settings(vless)".
+    const Table* perTypeTable(const QString& holder, const QString& key, const QString& type) const
+    {
+        for (const QString& form : {holder + '.' + key + '(' + type + ')', holder + '(' + type + ")." + key}) {
+            if (const QString found = objectNames_.value(form.toLower()); !found.isEmpty())
+                return table(found);
+            if (const QString alias = kObjectOf.value(form); !alias.isEmpty())
+                return table(alias);
+        }
+        return nullptr;
+    }
+
+private:
+    Field* field(const QString& object, const QString& key)
+    {
+        const auto table = tables_.find(object);
+        const auto found =
+            table == tables_.end() ? decltype(Table::fields)::iterator() : table->second.fields.find(lowerKey(key));
+        return table == tables_.end() || found == table->second.fields.end() ? nullptr : &found->second;
     }
 
     /// The table of an object's type, from its name or from where it stands; empty when the table has none.
@@ -288,20 +354,19 @@ public:
         return kObjectOf.value(reference, kObjectOf.value(holder + '.' + key));
     }
 
-    /// The table of settings read per the holder's protocol or type, as "outbound.settings(vless)".
-    QString perTypeObject(const QString& holder, const QString& key, const QString& type) const
+    void resolve(Type& type, const QString& holder, const QString& key, bool item)
     {
-        for (const QString& form : {holder + '.' + key + '(' + type + ')', holder + '(' + type + ")." + key}) {
-            if (const QString found = objectNames_.value(form.toLower()); !found.isEmpty())
-                return found;
-            if (const QString alias = kObjectOf.value(form); !alias.isEmpty())
-                return alias;
-        }
-        return {};
+        if (type.item)
+            resolve(*type.item, holder, key, true);
+        if (type.kind == Type::Kind::perType)
+            type.table = table(kObjectOf.value(holder + '.' + key));
+        else if (type.kind == Type::Kind::textOrObject)
+            type.table = table(objectFor({}, holder, key, item));
+        else if (type.kind == Type::Kind::object)
+            type.table = table(objectFor(type.reference, holder, key, item || type.reading == Reading::poolOrPools));
     }
 
-private:
-    QHash<QString, Table> tables_;
+    std::map<QString, Table> tables_;
     QHash<QString, QString> objectNames_;  ///< In lower case, to the table's spelling.
 };
 
@@ -309,15 +374,6 @@ const Schema& schema()
 {
     static const Schema kSchema(QString::fromUtf8(embedded::xray_schema_tsv) + '\n' + QString::fromUtf16(kMoreRows));
     return kSchema;
-}
-
-// Values whose text a reason must not show.
-bool isSecret(const QString& key)
-{
-    static const QStringList kSecrets = {"id",         "password",   "pass",          "auth",         "user",
-                                         "publickey",  "privatekey", "secretkey",     "presharedkey", "encryption",
-                                         "decryption", "seed",       "mldsa65verify", "mldsa65seed",  "shortid"};
-    return kSecrets.contains(key.toLower());
 }
 
 QString shown(const Json& value, bool secret)
@@ -345,10 +401,10 @@ bool isIntRange(const Json& value)
     const auto fits = [](qint64 number) {
         return number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max();
     };
-    if (isWholeNumber(value))
-        return !value.is_number_unsigned() || value.get<quint64>() <= quint64(std::numeric_limits<qint32>::max())
-                   ? fits(value.get<qint64>())
-                   : false;
+    if (value.is_number_unsigned())
+        return value.get<quint64>() <= quint64(std::numeric_limits<qint32>::max());
+    if (value.is_number_integer())
+        return fits(value.get<qint64>());
     if (!value.is_string())
         return false;
     const auto range = kRange.match(QString::fromStdString(value.get<std::string>()));
@@ -376,35 +432,73 @@ bool isTextList(const Json& value)
            std::ranges::all_of(value, [](const Json& item) { return item.is_string() || item.is_null(); });
 }
 
-QString joined(const QString& path, const QString& key)
+/// A map's key that the core reads as a 32-bit number.
+bool isNumberName(std::string_view name)
 {
-    return path.isEmpty() ? key : path + '.' + key;
+    bool number = false;
+    [[maybe_unused]] const uint value = QByteArrayView(name).toUInt(&number);
+    return number;
+}
+
+const Json* memberAnyCase(const Json& object, std::string_view name)
+{
+    const Json* found = nullptr;
+    for (const auto& [key, value] : json::members(object)) {
+        if (QByteArrayView(key).compare(QByteArrayView(name.data(), std::ssize(name)), Qt::CaseInsensitive) == 0)
+            found = &value;
+    }
+    return found;
+}
+
+/// Where a value stands, written out only for a reason: most values pass.
+struct Where {
+    const Where* up = nullptr;
+    std::string_view key;  ///< Empty for an item of a list.
+    size_t index = 0;
+    const QString* root = nullptr;
+
+    QString text() const
+    {
+        if (!up)
+            return *root;
+        const QString above = up->text();
+        if (key.empty())
+            return QString("%1[%2]").arg(above).arg(index);
+        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        return above.isEmpty() ? name : above + '.' + name;
+    }
+};
+
+using Refusal = std::optional<QString>;
+
+Refusal refusedAt(const Where& where, const QString& why)
+{
+    return where.text() + ": " + why;
+}
+
+Refusal neededAt(const Where& where, const QString& what, const Json& value, bool secret = false)
+{
+    return refusedAt(where, what + " is needed, not " + shown(value, secret));
 }
 
 class Judge {
 public:
-    std::optional<QString> object(const QString& name, const Json& value, const QString& path)
+    Refusal object(const Table& table, const Json& value, const Where& where)
     {
-        const Table* table = schema().table(name);
-        if (!table)
-            return std::nullopt;
         for (const auto& [key, item] : json::members(value)) {
-            const QString written = QString::fromStdString(key);
-            const auto found = table->fields.constFind(written.toLower());
-            if (found == table->fields.cend())
-                continue;
-            if (auto refusal = field(*found, name, item, joined(path, written), value))
-                return refusal;
+            if (const Field* found = table.find(key)) {
+                if (auto refusal = field(*found, table, item, {&where, key}, value))
+                    return refusal;
+            }
         }
-        for (const QString& key : table->order) {
-            const Field& field = table->fields[key];
-            const Json* item = memberAnyCase(value, field.name);
-            if ((field.required || field.mustBe) && (!item || item->is_null()))
-                return joined(path, field.name) + ": " +
-                       (field.mustBe ? "must be " + QString::number(*field.mustBe) : "is needed");
-            // Settings read by the protocol are read when they are absent too, as an empty object.
-            if (!item && field.type.kind == Type::Kind::perType && !kObjectOf.contains(name + '.' + field.name)) {
-                if (auto refusal = perType(field, name, Json::object(), joined(path, field.name), value))
+        for (const Field* field : table.whenAbsent) {
+            const std::string name = field->name.toStdString();
+            const Json* item = memberAnyCase(value, name);
+            if ((field->required || field->mustBe) && (!item || item->is_null()))
+                return refusedAt({&where, name},
+                                 field->mustBe ? "must be " + QString::number(*field->mustBe) : "is needed");
+            if (!item && field->perTypeWhenAbsent) {
+                if (auto refusal = perType(*field, table, Json::object(), {&where, name}, value))
                     return refusal;
             }
         }
@@ -412,179 +506,155 @@ public:
     }
 
 private:
-    static const Json* memberAnyCase(const Json& object, const QString& name)
+    Refusal field(const Field& field, const Table& holder, const Json& value, const Where& where, const Json& container)
     {
-        const Json* found = nullptr;
-        for (const auto& [key, value] : json::members(object)) {
-            if (QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0)
-                found = &value;
-        }
-        return found;
-    }
-
-    std::optional<QString> field(const Field& field, const QString& holder, const Json& value, const QString& path,
-                                 const Json& container)
-    {
-        if (field.type.kind == Type::Kind::perType)
-            return perType(field, holder, value, path, container);
-        if (auto refusal = typed(field.type, holder, field.name, value, path, isSecret(field.name), false))
+        if (field.perTypeWhenAbsent)
+            return perType(field, holder, value, where, container);
+        if (auto refusal = typed(field.type, value, where, field.secret))
             return refusal;
         if (field.noNulls) {
             for (const Json& item : json::elements(value)) {
                 if (item.is_null())
-                    return path + ": an item that is null crashes the core";
+                    return refusedAt(where, "an item that is null crashes the core");
             }
             for (const auto& [key, item] : json::members(value)) {
                 if (item.is_null())
-                    return joined(path, QString::fromStdString(key)) + ": null crashes the core";
+                    return refusedAt({&where, key}, "null crashes the core");
             }
         }
         if (field.values && value.is_string() &&
             !field.values->contains(QString::fromStdString(value.get<std::string>())))
-            return path + ": " + shown(value, isSecret(field.name)) + " is not a value that the core knows";
+            return refusedAt(where, shown(value, field.secret) + " is not a value that the core knows");
         if (field.mustBe && !value.is_null() && value != *field.mustBe)
-            return path + ": must be " + QString::number(*field.mustBe) + ", not " + shown(value, false);
+            return refusedAt(where, "must be " + QString::number(*field.mustBe) + ", not " + shown(value, false));
         return std::nullopt;
     }
 
-    std::optional<QString> perType(const Field& field, const QString& holder, const Json& value, const QString& path,
-                                   const Json& container)
+    Refusal perType(const Field& field, const Table& holder, const Json& value, const Where& where,
+                    const Json& container)
     {
-        if (kObjectOf.contains(holder + '.' + field.name))
-            return typed(field.type, holder, field.name, value, path, false, false);
         for (const char* discriminator : kDiscriminators) {
             const Json* type = memberAnyCase(container, discriminator);
             if (!type || !type->is_string())
                 continue;
-            const QString object =
-                schema().perTypeObject(holder, field.name, QString::fromStdString(type->get<std::string>()).toLower());
-            if (object.isEmpty())
+            const Table* table = schema().perTypeTable(holder.name, field.name,
+                                                       QString::fromStdString(type->get<std::string>()).toLower());
+            if (!table)
                 return std::nullopt;
             if (value.is_null())
-                return this->object(object, Json::object(), path);  // The core reads null as no settings.
+                return object(*table, Json::object(), where);  // The core reads null as no settings.
             if (!value.is_object())
-                return path + ": a JSON object is needed, not " + shown(value, false);
-            return this->object(object, value, path);
+                return neededAt(where, "a JSON object", value);
+            return object(*table, value, where);
         }
         return std::nullopt;
     }
 
-    std::optional<QString> typed(const Type& type, const QString& holder, const QString& key, const Json& value,
-                                 const QString& path, bool secret, bool item)
+    Refusal typed(const Type& type, const Json& value, const Where& where, bool secret)
     {
-        const auto needed = [&](const QString& what) {
-            return std::optional<QString>(path + ": " + what + " is needed, not " + shown(value, secret));
-        };
         if (value.is_null() && type.kind != Type::Kind::textOrObject)
             return std::nullopt;
         switch (type.kind) {
         case Type::Kind::anything:
             return std::nullopt;
         case Type::Kind::perType:
-            if (const QString read = kObjectOf.value(holder + '.' + key); !read.isEmpty()) {
-                if (!value.is_object())
-                    return needed("a JSON object");
-                return object(read, value, path);
-            }
-            return std::nullopt;
+            if (!type.table)
+                return std::nullopt;
+            return value.is_object() ? object(*type.table, value, where) : neededAt(where, "a JSON object", value);
         case Type::Kind::text:
-            return value.is_string() ? std::nullopt : needed("a text");
+            return value.is_string() ? std::nullopt : neededAt(where, "a text", value, secret);
         case Type::Kind::boolean:
-            return value.is_boolean() ? std::nullopt : needed("true or false");
+            return value.is_boolean() ? std::nullopt : neededAt(where, "true or false", value, secret);
         case Type::Kind::real:
-            return value.is_number() ? std::nullopt : needed("a number");
+            return value.is_number() ? std::nullopt : neededAt(where, "a number", value, secret);
         case Type::Kind::integer:
             if (!value.is_number())
-                return needed("a number");
+                return neededAt(where, "a number", value, secret);
             if (!isWholeNumber(value) || (value.is_number_unsigned() && value.get<quint64>() > quint64(type.high)) ||
                 (value.is_number_integer() && (value.get<qint64>() < type.low || value.get<qint64>() > type.high)))
-                return needed(QString("a whole number from %1 to %2").arg(type.low).arg(type.high));
+                return neededAt(where, QString("a whole number from %1 to %2").arg(type.low).arg(type.high), value,
+                                secret);
             return std::nullopt;
         case Type::Kind::portList:
-            return isPortList(value) ? std::nullopt : needed("a port or a text of ports");
+            return isPortList(value) ? std::nullopt : neededAt(where, "a port or a text of ports", value, secret);
         case Type::Kind::intRange:
-            return isIntRange(value) ? std::nullopt : needed("a number or a range such as \"1-3\"");
+            return isIntRange(value) ? std::nullopt
+                                     : neededAt(where, "a number or a range such as \"1-3\"", value, secret);
         case Type::Kind::textOrList:
-            return value.is_string() || isTextList(value) ? std::nullopt : needed("a text or a list of texts");
+            return value.is_string() || isTextList(value) ? std::nullopt
+                                                          : neededAt(where, "a text or a list of texts", value, secret);
         case Type::Kind::textOrObject:
             if (value.is_string())
                 return std::nullopt;
             if (!value.is_object())
-                return needed("a text or a JSON object");
-            return object(schema().objectFor({}, holder, key, item), value, path);
+                return neededAt(where, "a text or a JSON object", value, secret);
+            return type.table ? object(*type.table, value, where) : std::nullopt;
         case Type::Kind::list:
             if (!value.is_array())
-                return needed("a list");
+                return neededAt(where, "a list", value, secret);
             for (size_t i = 0; i < value.size(); ++i) {
-                if (auto refusal =
-                        typed(*type.item, holder, key, value[i], QString("%1[%2]").arg(path).arg(i), secret, true))
+                if (auto refusal = typed(*type.item, value[i], {&where, {}, i}, secret))
                     return refusal;
             }
             return std::nullopt;
         case Type::Kind::map:
             if (!value.is_object())
-                return needed("a JSON object");
+                return neededAt(where, "a JSON object", value, secret);
             for (const auto& [name, member] : json::members(value)) {
-                bool number = true;
-                QString::fromStdString(name).toUInt(&number);
-                if (type.numberKeys && !number)
-                    return joined(path, QString::fromStdString(name)) + ": the name is not a number";
-                if (auto refusal = typed(*type.item, holder, key, member, joined(path, QString::fromStdString(name)),
-                                         secret, true))
+                if (type.numberKeys && !isNumberName(name))
+                    return refusedAt({&where, name}, "the name is not a number");
+                if (auto refusal = typed(*type.item, member, {&where, name}, secret))
                     return refusal;
             }
             return std::nullopt;
         case Type::Kind::object:
-            return referenced(type.reference, holder, key, value, path, item);
+            return referenced(type, value, where);
         }
         return std::nullopt;
     }
 
-    std::optional<QString> referenced(const QString& reference, const QString& holder, const QString& key,
-                                      const Json& value, const QString& path, bool item)
+    Refusal referenced(const Type& type, const Json& value, const Where& where)
     {
-        const auto needed = [&](const QString& what) {
-            return std::optional<QString>(path + ": " + what + " is needed, not " + shown(value, false));
-        };
-        switch (kReadings.value(reference, Reading::table)) {
+        switch (type.reading) {
         case Reading::anything:
             return std::nullopt;
         case Reading::text:
-            return value.is_string() ? std::nullopt : needed("a text");
+            return value.is_string() ? std::nullopt : neededAt(where, "a text", value);
         case Reading::duration:
-            return isDuration(value) ? std::nullopt : needed("a duration such as \"10s\"");
+            return isDuration(value) ? std::nullopt : neededAt(where, "a duration such as \"10s\"", value);
         case Reading::hosts:
             if (!value.is_object())
-                return needed("a JSON object");
+                return neededAt(where, "a JSON object", value);
             for (const auto& [name, addresses] : json::members(value)) {
-                const QString at = joined(path, QString::fromStdString(name));
                 if (addresses.is_null())
-                    return at + ": null crashes the core";
+                    return refusedAt({&where, name}, "null crashes the core");
                 if (!addresses.is_string() && !isTextList(addresses))
-                    return at + ": an address or a list of addresses is needed, not " + shown(addresses, false);
+                    return neededAt({&where, name}, "an address or a list of addresses", addresses);
             }
             return std::nullopt;
         case Reading::poolOrPools:
             if (value.is_array()) {
-                const QString object = schema().objectFor(reference, holder, key, true);
                 for (size_t i = 0; i < value.size(); ++i) {
-                    const QString at = QString("%1[%2]").arg(path).arg(i);
-                    if (!value[i].is_object())
-                        return at + ": a JSON object is needed, not " + shown(value[i], false);
-                    if (auto refusal = this->object(object, value[i], at))
+                    if (auto refusal = pool(type, value[i], {&where, {}, i}))
                         return refusal;
                 }
                 return std::nullopt;
             }
-            if (!value.is_object())
-                return needed("a JSON object or a list of them");
-            return object(schema().objectFor(reference, holder, key, true), value, path);
+            return value.is_object() ? pool(type, value, where)
+                                     : neededAt(where, "a JSON object or a list of them", value);
         case Reading::table:
             break;
         }
         if (!value.is_object())
-            return needed("a JSON object");
-        return object(schema().objectFor(reference, holder, key, item), value, path);
+            return neededAt(where, "a JSON object", value);
+        return type.table ? object(*type.table, value, where) : std::nullopt;
+    }
+
+    Refusal pool(const Type& type, const Json& value, const Where& where)
+    {
+        if (!value.is_object())
+            return neededAt(where, "a JSON object", value);
+        return type.table ? object(*type.table, value, where) : std::nullopt;
     }
 };
 
@@ -592,7 +662,8 @@ private:
 
 std::optional<QString> schemaRefusal(std::string_view object, const Json& value, const QString& path)
 {
-    return Judge().object(QString::fromUtf8(object.data(), qsizetype(object.size())), value, path);
+    const Table* table = schema().table(QString::fromUtf8(object.data(), qsizetype(object.size())));
+    return table ? Judge().object(*table, value, Where{.root = &path}) : std::nullopt;
 }
 
 }  // namespace kivo
