@@ -37,6 +37,7 @@ constexpr QStringView kFingerprints[] = {
     u"random",
     u"randomized",
     u"randomizednoalpn",
+    // The current greetings.
     u"hellofirefox_120",
     u"hellofirefox_148",
     u"hellochrome_120",
@@ -48,6 +49,7 @@ constexpr QStringView kFingerprints[] = {
     u"hellosafari_26_3",
     u"hello360_11_0",
     u"helloqq_11_1",
+    // The older ones.
     u"hellorandomized",
     u"hellorandomizedalpn",
     u"hellorandomizednoalpn",

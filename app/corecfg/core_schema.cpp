@@ -22,13 +22,15 @@ constexpr qsizetype kShownLength = 40;
 // What the table says in words, and where it names a type by the core's name for it rather than by where it stands.
 // Each of these is a fact of the core's source that the table states only in prose.
 
-/// Rows that the table lacks, in its own form, read after it: the keys of a VLESS or VMess user that its account
-/// reads, the keys of the weights of a balancer's strategy, and the one setting that a burst observatory cannot do
-/// without.
-constexpr char16_t kMoreRows[] = u"User\tid\tstring\t\n"
-                                 u"User\tflow\tstring\t\n"
-                                 u"User\tencryption\tstring\t\n"
-                                 u"User\tsecurity\tstring\t\n"
+/// Rows that the table lacks, in its own form, read after it: the keys of a VLESS or VMess server's user, which the
+/// core reads as its protocols' user and account, the keys of the weights of a balancer's strategy, and the one setting
+/// that a burst observatory cannot do without.
+constexpr char16_t kMoreRows[] = u"ServerUser\tid\tstring\t\n"
+                                 u"ServerUser\tlevel\tuint32\t\n"
+                                 u"ServerUser\temail\tstring\t\n"
+                                 u"ServerUser\tflow\tstring\t\n"
+                                 u"ServerUser\tencryption\tstring\t\n"
+                                 u"ServerUser\tsecurity\tstring\t\n"
                                  u"StrategyWeight\tregexp\tbool\t\n"
                                  u"StrategyWeight\tmatch\tstring\t\n"
                                  u"StrategyWeight\tvalue\tfloat64\t\n"
@@ -57,8 +59,8 @@ const QHash<QString, QString> kObjectOf = {
     {"StrategyConfig", "balancer.strategy"},
     {"Policy", "policy.levels.<n>"},
     {"dns.servers", "dns.server"},
-    {"VLessOutboundVnext.users", "User"},
-    {"VMessOutboundTarget.users", "User"},
+    {"VLessOutboundVnext.users", "ServerUser"},
+    {"VMessOutboundTarget.users", "ServerUser"},
     {"streamSettings.xhttpSettings.extra", "streamSettings.xhttpSettings"},
     {"streamSettings.finalmask.udp[]/tcp[].settings(salamander)", "Salamander"},
     {"streamSettings.finalmask.udp[]/tcp[].settings(noise)", "NoiseMask"},
