@@ -143,6 +143,44 @@ TEST(CoreRefusals, TemplatesAreJudgedByTheCoresTableOfKeysAndTypes)
         EXPECT_EQ(refusalWith(extra), reason) << extra;
 }
 
+TEST(CoreRefusals, TemplatesAsPanelsWriteThemAreTaken)
+{
+    const Json vision = R"({"remarks": "NL", "outbounds": [
+        {"tag": "proxy", "protocol": "vless", "mux": {"enabled": false, "concurrency": -1},
+         "settings": {"vnext": [{"address": "nl.test", "port": 443, "users": [{"id": "6b69766f-6c61-4000-8000-000000000001",
+          "alterId": 0, "email": "t@t.tt", "encryption": "none", "flow": "xtls-rprx-vision", "level": 8, "security": "auto"}]}]},
+         "streamSettings": {"network": "tcp", "security": "reality", "tcpSettings": {"header": {"type": "none"}},
+          "realitySettings": {"fingerprint": "chrome", "publicKey": "SbVKOEMjK0sIlbwg4akyBg5mL5KZwwB-ed4eEE7YnRc",
+           "serverName": "www.example.com", "shortId": "6ba85179e30d4fc2", "show": false, "spiderX": "/"},
+          "sockopt": {"dialerProxy": "fragment", "tcpKeepAliveInterval": 15, "tcpNoDelay": true, "tcpFastOpen": 256}}},
+        {"tag": "fragment", "protocol": "freedom", "settings": {"domainStrategy": "AsIs",
+         "fragment": {"packets": "tlshello", "length": "100-200", "interval": "10-20"},
+         "noises": [{"type": "rand", "packet": "10-20", "delay": "10-16"}, {"type": "str", "packet": "hello"}]}},
+        {"tag": "direct", "protocol": "freedom"}, {"tag": "block", "protocol": "blackhole", "settings": {"response": {"type": "http"}}}],
+      "dns": {"servers": ["1.1.1.1", {"address": "https://dns.google/dns-query", "domains": ["geosite:google"],
+              "skipFallback": true}], "queryStrategy": "UseIPv4", "hosts": {"dns.google": ["8.8.8.8", "8.8.4.4"]}},
+      "policy": {"levels": {"8": {"connIdle": 300, "downlinkOnly": 1, "handshake": 4, "uplinkOnly": 1}},
+                 "system": {"statsOutboundUplink": true, "statsOutboundDownlink": true}},
+      "routing": {"domainStrategy": "AsIs", "rules": [{"type": "field", "ip": ["geoip:private"], "outboundTag": "direct"}]}})"_ordered;
+    const Json hysteria = R"({"remarks": "DE", "outbounds": [
+        {"tag": "proxy", "protocol": "hysteria", "settings": {"version": 2, "address": "de.test", "port": 443},
+         "streamSettings": {"network": "hysteria", "security": "tls", "tlsSettings": {"serverName": "de.test",
+          "alpn": ["h3"], "echConfigList": "AEX+DQ"}, "hysteriaSettings": {"version": 2, "auth": "secret",
+          "up": "50 mbps", "down": "100 mbps", "udpIdleTimeout": 60},
+          "finalmask": {"udp": [{"type": "salamander", "settings": {"password": "p"}}]}}},
+        {"tag": "xhttp", "protocol": "vless", "settings": {"address": "de.test", "port": 8443,
+          "id": "6b69766f-6c61-4000-8000-000000000001", "encryption": "none"},
+         "streamSettings": {"network": "xhttp", "security": "tls", "tlsSettings": {"fingerprint": "hellochrome_131"},
+          "xhttpSettings": {"path": "/x", "mode": "stream-one", "extra": {"xPaddingBytes": "100-1000",
+           "xmux": {"maxConcurrency": "16-32", "hKeepAlivePeriod": 30},
+           "downloadSettings": {"network": "xhttp", "security": "none", "xhttpSettings": {"path": "/d"}}}}}}],
+      "observatory": {"subjectSelector": ["proxy", "xhttp"], "probeInterval": "1m", "enableConcurrency": true},
+      "routing": {"balancers": [{"tag": "all", "selector": ["proxy", "xhttp"], "strategy": {"type": "leastPing"},
+                                 "fallbackTag": "xhttp"}]}})"_ordered;
+    EXPECT_EQ(templateRefusalOf(vision), "taken");
+    EXPECT_EQ(templateRefusalOf(hysteria), "taken");
+}
+
 TEST(CoreRefusals, ValuesThatCrashTheCoreAreRefused)
 {
     const std::pair<const char*, const char*> kSections[] = {
