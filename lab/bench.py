@@ -178,6 +178,7 @@ def measure_inside(lab):
         "route_check_stall_ms": median.get("route_check_stall"),
         "judge_regexp_400k_ms": median.get("judge_regexp_400k"),
         "judge_regexp_1m_ms": median.get("judge_regexp_1m"),
+        "judge_1000_ms": median.get("judge_1000"),
     }
     return {name: value for name, value in figures.items() if value is not None}
 

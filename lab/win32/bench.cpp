@@ -3,6 +3,7 @@
 
 #include "app/base/system_clock.h"
 #include "app/controller/startup.h"
+#include "app/corecfg/core_refusals.h"
 #include "app/corecfg/route_check.h"
 #include "app/corecfg/template_rules.h"
 #include "app/model/server_link.h"
@@ -153,6 +154,47 @@ void measureJudgingRegexp(const char* name, qsizetype size)
     }
 }
 
+/// A panel's template as they come: a REALITY server over XHTTP with a fragmenting hop, DNS and rules.
+Json panelTemplate(int n)
+{
+    Json config = json::parse(R"({"remarks": "Server", "outbounds": [
+        {"tag": "proxy", "protocol": "vless", "settings": {"vnext": [{"address": "s.kivo.test", "port": 443,
+         "users": [{"id": "6b69766f-6c61-4000-8000-000000000001", "encryption": "none", "flow": ""}]}]},
+         "streamSettings": {"network": "xhttp", "security": "reality", "xhttpSettings": {"path": "/x", "mode": "auto"},
+          "realitySettings": {"serverName": "www.example.com", "fingerprint": "chrome", "shortId": "6ba85179e30d4fc2",
+           "publicKey": "Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw", "spiderX": "/"},
+          "sockopt": {"dialerProxy": "frag", "tcpFastOpen": true, "mark": 255}}, "mux": {"enabled": false}},
+        {"tag": "frag", "protocol": "freedom", "settings": {"domainStrategy": "UseIP",
+         "fragment": {"packets": "tlshello", "length": "100-200", "interval": "10-20"}}},
+        {"tag": "direct", "protocol": "freedom"}, {"tag": "block", "protocol": "blackhole"}],
+      "dns": {"servers": ["1.1.1.1", {"address": "8.8.8.8", "domains": ["geosite:google"], "port": 53}],
+              "hosts": {"a.kivo.test": "192.0.2.1"}, "queryStrategy": "UseIPv4"},
+      "policy": {"levels": {"0": {"handshake": 4, "connIdle": 300}}},
+      "routing": {"domainStrategy": "IPIfNonMatch", "rules": [
+        {"type": "field", "domain": ["geosite:category-ads-all"], "outboundTag": "block"},
+        {"type": "field", "ip": ["geoip:private"], "outboundTag": "direct"},
+        {"type": "field", "network": "tcp,udp", "outboundTag": "proxy"}]}})")
+                      .value();
+    config["outbounds"][0]["settings"]["vnext"][0]["address"] = QString("s%1.kivo.test").arg(n);
+    return config;
+}
+
+void measureJudging(const char* name, int count)
+{
+    std::vector<Json> templates;
+    for (int n = 0; n < count; ++n)
+        templates.push_back(panelTemplate(n));
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const Json& config : templates) {
+            if (const auto refusal = templateRefusal(config, TemplateUse::ownServer))
+                throw Error("the bench template is refused: " + *refusal);
+        }
+        report(name, timer.nsecsElapsed());
+    }
+}
+
 Task<> measure(AppController& app, ui::Window& window)
 {
     Servers& servers = app.servers;
@@ -179,6 +221,7 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("judging");
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
+    measureJudging("judge_1000", 1000);
     stage("done");
 }
 

@@ -46,7 +46,8 @@ TEST_F(CoreRunnerTest, AServerWhoseLinkTheCoreRefusesFailsAtOnceWithoutACore)
     refused.params.insert("type", "h2");
     const Time before = now();
     const qsizetype cores = processes.runs("xray").size();
-    EXPECT_EQ(start(true, refused), R"(Не удалось запустить ядро VPN: transport "h2" is not supported)");
+    EXPECT_EQ(start(true, refused),
+              R"(Не удалось запустить ядро VPN: streamSettings.network: "h2" is not a value that the core knows)");
     EXPECT_EQ(now(), before);
     EXPECT_EQ(processes.runs("xray").size(), cores);
     EXPECT_TRUE(service.commands().filter("START").isEmpty());

@@ -49,7 +49,7 @@ TEST(HostileSubscription, EveryTunDocumentPassesTheServicesScreening)
         ASSERT_NE(refusalOf({{key, value}}), "") << key;
 
     const Json rest =
-        R"({"log": {}, "inbounds": [{}], "dns": {"servers": [{}], "hosts": {}}, "fakedns": [{}], "policy": {"system": {}},
+        R"({"log": {}, "inbounds": [{}], "dns": {"servers": [{"address": "1.1.1.1"}]}, "fakedns": [{}], "policy": {"system": {}},
         "observatory": {}, "routing": {"domainMatcher": {}, "balancers": [{"tag": "pool", "selector": ["hop"]}], "rules": [{"port": 1, "outboundTag": "proxy"}]}})"_ordered;
     const Json first = outboundTo("a.test", "proxy", dialingThrough("hop"));
     Json configs = poisoned(Json::array({panelConfig({first, outboundTo("hop.test", "hop")}, rest),

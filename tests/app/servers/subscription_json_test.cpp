@@ -79,8 +79,8 @@ TEST(SubscriptionJson, SectionsAreReadInAnyCase)
 
 TEST(SubscriptionJson, AConfigWithAValueThatTheCoreRefusesIsNotTaken)
 {
-    const Json badFlow =
-        R"({"settings": {"vnext": [{"users": [{"id": "x", "encryption": "none", "flow": "f"}]}]}})"_ordered;
+    const Json badFlow = R"({"settings": {"vnext": [{"address": "b.test", "port": 443,
+        "users": [{"id": "x", "encryption": "none", "flow": "f"}]}]}})"_ordered;
     const Json twoUsers = R"({"settings": {"vnext": [{"address": "a.test", "port": 443,
         "users": [{"id": "x", "encryption": "none"}, {"id": "y", "encryption": "none"}]}]}})"_ordered;
     // Pinned to one server, an automatic choice loses its balancers.
@@ -99,10 +99,30 @@ TEST(SubscriptionJson, AConfigWithAValueThatTheCoreRefusesIsNotTaken)
     EXPECT_TRUE(set.templates.isEmpty());
     ASSERT_EQ(set.autoGroups.size(), 1);
     EXPECT_EQ(set.autoGroups[0].name, "Balanced");
-    EXPECT_EQ(set.reasons, (QStringList{R"(Auto: outbound "b": flow "f" is not supported)",
-                                        R"(Third: outbound "proxy": transport "h2" is not supported)",
-                                        R"(First: outbound "proxy": VLESS needs exactly one user, not 2)",
-                                        R"(Second: balancer "all": strategy "fastest" is not supported)"}));
+    EXPECT_EQ(
+        set.reasons,
+        (QStringList{R"(Auto: outbounds[1]: flow "f" is not supported)",
+                     R"(Third: outbounds[0].streamSettings.network: "h2" is not a value that the core knows)",
+                     R"(First: outbounds[0]: VLESS needs exactly one user, not 2)",
+                     R"(Second: routing.balancers[0].strategy.type: "fastest" is not a value that the core knows)"}));
+}
+
+TEST(SubscriptionJson, PanelTemplatesAreTakenAsTheCoreTakesThem)
+{
+    // As panels write them: mKCP always with a header, ECH as a list, VLESS in the flat form.
+    const Json kcp = R"({"streamSettings": {"network": "kcp", "kcpSettings": {"header": {"type": "none"}}}})"_ordered;
+    const Json ech = R"({"streamSettings": {"security": "tls", "tlsSettings": {"echConfigList": ["AEX+DQ"]}}})"_ordered;
+    const Json flat = {{"tag", "proxy"},
+                       {"protocol", "vless"},
+                       {"settings", {{"address", "b.test"}, {"port", 443}, {"id", "x"}, {"encryption", "none"}}}};
+    const TemplateSet set =
+        merged(Json::array({named("First", {outboundTo("a.test", "proxy", kcp)}),
+                            named("Second", {outboundTo("a.test", "proxy", ech)}), named("Third", {flat})}))
+            .templates;
+    EXPECT_EQ(set.templates.keys(), QStringList{"b.test:443"});
+    EXPECT_EQ(set.reasons, (QStringList{"First: outbounds[0]: mKCP takes no header or seed",
+                                        R"(Second: outbounds[0].streamSettings.tlsSettings.echConfigList: a text is )"
+                                        R"(needed, not ["AEX+DQ"])"}));
 }
 
 TEST(SubscriptionJson, AnAnswerWithoutConfigsIsNotPresent)

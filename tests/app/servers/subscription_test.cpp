@@ -23,10 +23,11 @@ struct Subscribing : TestServers, testing::Test {
         const Json first = outboundTo(host.address(1), "proxy");
         const Json spare = outboundTo(host.address(3), "spare");
         const Json direct = {{"tag", "direct"}, {"protocol", "freedom"}};
+        const Json observatory = {{"subjectSelector", Json::array({"proxy"})}};  // The core's fallback needs one.
         host.configs = Json::array({
-            panelConfig({first, spare, direct}, {{"routing", routing}}),
+            panelConfig({first, spare, direct}, {{"routing", routing}, {"observatory", observatory}}),
             panelConfig({first, outboundTo(host.address(2), "proxy-2"), spare, direct},
-                        {{"remarks", "Auto"}, {"routing", routing}}),
+                        {{"remarks", "Auto"}, {"routing", routing}, {"observatory", observatory}}),
         });
     }
 
@@ -78,7 +79,8 @@ TEST_F(Subscribing, LinksThatTheCoreCannotTakeAreLoggedOnceUnlessATemplateStands
     host.configs = Json::array({panelConfig({outboundTo("203.0.113.8", "proxy")}, {{"remarks", "Covered"}})});
     subscribe();
     EXPECT_EQ(log.count("core cannot take"), 1);
-    EXPECT_TRUE(log.contains(R"(sub: links that the core cannot take: «Broken» (transport "h2" is not supported))"));
+    EXPECT_TRUE(log.contains(
+        R"(sub: links that the core cannot take: «Broken» (streamSettings.network: "h2" is not a value that the core knows))"));
     EXPECT_FALSE(log.contains("secret-id"));
 }
 
