@@ -12,8 +12,10 @@
 #include "app/servers/subscription_json.h"
 #include "tests/fakes/corecfg/panel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -62,11 +64,35 @@ GeoCatalog geoCatalogOfTheRun()
 
 enum class Outcome { taken, dropped, refused };
 
+/// Keeps the documents that the app builds where KIVO_BUILT_DOCUMENTS names a folder, for the lab's judge to try.
+class BuiltDocuments {
+public:
+    BuiltDocuments() : folder_(qEnvironmentVariable("KIVO_BUILT_DOCUMENTS")) {}
+
+    void keep(const QString& caseId, const Json& document)
+    {
+        if (folder_.isEmpty() || !QDir().mkpath(folder_))
+            return;
+        QString name = caseId;
+        name.replace(QRegularExpression("[^A-Za-z0-9._-]"), "_");
+        QFile file(QString("%1/%2.%3.json").arg(folder_, name).arg(++counts_[name]));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(json::encode(document));
+    }
+
+private:
+    QString folder_;
+    QHash<QString, int> counts_;
+};
+
 /// What the app does with a link.
-Outcome judgeLink(const QString& link)
+Outcome judgeLink(const QString& caseId, const QString& link, const GeoCatalog& geoCatalog, BuiltDocuments& built)
 {
     const auto server = parseServerLink(link);
-    return !server || linkRefusal(*server) ? Outcome::refused : Outcome::taken;
+    if (!server || linkRefusal(*server))
+        return Outcome::refused;
+    built.keep(caseId, buildCoreConfig(*server, {.httpPort = 1080, .statsPort = 1081, .geoCatalog = geoCatalog}));
+    return Outcome::taken;
 }
 
 /// A link for every server that the document's outbounds lead to, as a subscription would list them.
@@ -104,7 +130,7 @@ struct Judged {
 };
 
 /// What the app does with a document that a subscription brings as its template.
-Judged judgeTemplate(const Json& document, const GeoCatalog& geoCatalog)
+Judged judgeTemplate(const QString& caseId, const Json& document, const GeoCatalog& geoCatalog, BuiltDocuments& kept)
 {
     const SubscriptionResult result =
         mergeSubscriptionJson({.servers = linksFor(document)}, json::textForm(Json::array({document})));
@@ -123,6 +149,7 @@ Judged judgeTemplate(const Json& document, const GeoCatalog& geoCatalog)
                     continue;
                 const Json built = buildCoreConfig(
                     server, {.tun = true, .statsPort = 1, .serverTemplate = serverTemplate, .geoCatalog = geoCatalog});
+                kept.keep(caseId, built);
                 dropped = dropped || dnsEntries(built) < dnsEntries(withSectionNames(document)) ||
                           losesRules(serverTemplate, geoCatalog);
             }
@@ -231,21 +258,20 @@ const QMap<QString, const char*> kScreened = {
     {"x-rule-outbound-dangling", kRuleTargets},
 };
 
-// Let through, until the check of regular expressions multiplies nested repeat counts.
-const QSet<QString> kNestedRepeats = {"rx-dns-09", "rx-rule-06"};
-
 TEST(CoreVerdicts, TheAppRefusesWhatTheCoreRefusesAndKeepsWhatItTakes)
 {
     const std::vector<Verdict> verdicts = readVerdicts();
     ASSERT_EQ(verdicts.size(), 1402);
     const GeoCatalog geoCatalog = geoCatalogOfTheRun();
+    BuiltDocuments built;
 
     enum Column { agree, screened, letThrough, valueDropped, falseRefusal };
     const QStringList kColumns = {"agree", "screened", "let through", "value dropped", "false refusal"};
     QMap<QString, std::array<int, 5>> counts;
     for (const Verdict& verdict : verdicts) {
-        const Judged judged =
-            verdict.kind == u"outbound" ? Judged{judgeLink(verdict.link)} : judgeTemplate(verdict.document, geoCatalog);
+        const Judged judged = verdict.kind == u"outbound"
+                                  ? Judged{judgeLink(verdict.id, verdict.link, geoCatalog, built)}
+                                  : judgeTemplate(verdict.id, verdict.document, geoCatalog, built);
         Column column = agree;
         if (verdict.refused && judged.outcome == Outcome::taken)
             column = letThrough;
@@ -261,7 +287,7 @@ TEST(CoreVerdicts, TheAppRefusesWhatTheCoreRefusesAndKeepsWhatItTakes)
         if (column != agree && (pinned || kScreened.contains(verdict.id)))
             column = screened;
         ++counts[verdict.kind][column];
-        if (column >= letThrough && !kNestedRepeats.contains(verdict.id))
+        if (column >= letThrough)
             ADD_FAILURE() << verdict.id.toStdString() << ": " << kColumns[column].toStdString();
     }
 
