@@ -79,6 +79,17 @@ TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
     }
 }
 
+TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
+{
+    openSplitPage();
+    ui.click("Геофайлы");
+    ui.advance(1s);
+    const QStringList texts = ui.texts(ui.window().topLayer());
+    for (const char* text : {"geosite:category-ru", "Российские сайты и сервисы", "geosite:news", "geoip:direct"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    EXPECT_EQ(texts.last(), "Списки: domain-list-community (github.com/v2fly)");
+}
+
 TEST_F(SplitPage, RefusedOrUnsavedEditsAreNeverLost)
 {
     openSplitPage();
