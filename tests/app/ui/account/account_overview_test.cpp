@@ -16,6 +16,17 @@ namespace {
 constexpr qint64 kGb = qint64(1) << 30;
 namespace color = ui::color;
 
+/// The first descendant of that class, which need not be a QObject of its own.
+template <class W>
+const QWidget* descendant(const QWidget* parent)
+{
+    for (const QWidget* child : parent->findChildren<QWidget*>()) {
+        if (dynamic_cast<const W*>(child))
+            return child;
+    }
+    throw std::runtime_error("no such descendant");
+}
+
 Time localNoon(int year, int month, int day)
 {
     return timeFromEpoch(QDateTime(QDate(year, month, day), QTime(12, 0)).toMSecsSinceEpoch());
@@ -148,6 +159,44 @@ TEST_F(AccountOverview, WithoutAnAccountTheCardOffersSignInAndNoDevices)
     ui.click("menu button");
     EXPECT_TRUE(ui.has("menu cabinet"));
     EXPECT_FALSE(ui.has("menu renew"));
+}
+
+TEST_F(AccountOverview, CardTilesKeepTheirInsetsAndEveryTwoActionsHaveADividerBetweenThem)
+{
+    startSubscribed();
+    auto* card = ui.show(new ui::AccountMenu(app));
+    const auto box = [card](const QWidget* widget) { return QRect(widget->mapTo(card, QPoint()), widget->size()); };
+
+    const QWidget* tile = ui.find("expire tile");
+    const QRect caption = box(descendant<ui::Label>(tile)).translated(-box(tile).topLeft());
+    const QRect value = box(tile->findChild<QWidget*>("stat value")).translated(-box(tile).topLeft());
+    const int room = ui::SegmentBar::kRoom;
+    const QRect bar =
+        box(tile->findChild<QWidget*>("stat bar")).translated(-box(tile).topLeft()).adjusted(room, room, -room, -room);
+    EXPECT_EQ(caption.left(), 7);
+    EXPECT_EQ(tile->width() - caption.right() - 1, 7);
+    EXPECT_EQ(caption.top(), 6);
+    EXPECT_EQ(value.top() - caption.bottom() - 1, 1);
+    EXPECT_EQ(bar.top() - value.bottom() - 1, 6);
+    EXPECT_EQ(bar.left(), 9);
+    EXPECT_EQ(tile->height() - bar.bottom() - 1, 8);
+
+    const auto expectDividedBar = [&](const QString& first, const QString& second) {
+        const QWidget* button = ui.find(first);
+        EXPECT_EQ(box(descendant<ui::Label>(button)).top() - box(descendant<ui::IconView>(button)).bottom() - 1, 3);
+        QList<QRect> dividers;
+        for (const QWidget* divider : card->findChildren<QWidget*>("action divider")) {
+            if (divider->isVisible())
+                dividers << box(divider);
+        }
+        ASSERT_EQ(dividers.size(), 1) << first.toStdString();
+        EXPECT_GE(dividers[0].left(), box(button).right()) << first.toStdString();
+        EXPECT_LE(dividers[0].right(), box(ui.find(second)).left()) << first.toStdString();
+    };
+    expectDividedBar("sign in button", "menu button");
+    cabinet.signIn(app.settings);
+    app.state.notify();
+    expectDividedBar("menu button", "invite button");
 }
 
 TEST_F(AccountOverview, RenewBannerTakesTheColourOfItsLevelAndGlowsInTheLastDays)
