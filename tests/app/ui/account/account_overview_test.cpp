@@ -269,6 +269,32 @@ TEST_F(AccountOverview, AccountPageShowsWhatIsKnownOfTheSubscription)
     EXPECT_TRUE(textOf("account devices").endsWith("|3"));
 }
 
+TEST_F(AccountOverview, TheSubscriptionTitleShowsWholeAndTheButtonMakesWayForIt)
+{
+    endIn(300 * 24h);
+    startSubscribed();
+    ui.show(new ui::AccountPage(app));
+    const auto box = [this](const QString& name) {
+        const QWidget* widget = ui.find(name);
+        return QRect(widget->mapTo(&ui.window(), QPoint()), widget->size());
+    };
+    const QWidget* title = descendant<ui::Label>(ui.find("account subscription"));
+    for (const auto [language, beside] : {std::pair(i18n::Language::ru, true), std::pair(i18n::Language::en, false)}) {
+        i18n::setUiLanguage(language);
+        for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
+            ui.resize(size);
+            const QRect whole(title->mapTo(&ui.window(), QPoint()), title->size());
+            EXPECT_GE(title->width(), ui::preferredWidth(title)) << beside << " " << size.width();
+            EXPECT_EQ(box("account sign in").left() > whole.right(), beside) << size.width();
+            EXPECT_EQ(box("account sign in").top() > whole.bottom(), !beside) << size.width();
+        }
+    }
+    i18n::setUiLanguage(i18n::Language::ru);
+
+    const QRect support = box("Поддержка");
+    EXPECT_GT(support.top() - box("account renew").bottom(), box("support tickets").top() - support.bottom());
+}
+
 TEST(MergeOptionTexts, PlanAndDetailsSayWhatTheAccountHas)
 {
     const Time august = localNoon(2025, 8, 1);
