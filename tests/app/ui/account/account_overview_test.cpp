@@ -1,3 +1,4 @@
+#include "app/ui/account/devices/devices_page.h"
 #include "app/ui/account/linking/merge_option_card.h"
 #include "app/ui/account/overview/account_menu.h"
 #include "app/ui/account/overview/account_page.h"
@@ -293,6 +294,22 @@ TEST_F(AccountOverview, TheSubscriptionTitleShowsWholeAndTheButtonMakesWayForIt)
 
     const QRect support = box("Поддержка");
     EXPECT_GT(support.top() - box("account renew").bottom(), box("support tickets").top() - support.bottom());
+}
+
+TEST_F(AccountOverview, DeviceFilterChipsNameTheirKindInThePlural)
+{
+    startSubscribed();
+    cabinet.signIn(app.settings);
+    cabinet.addDevice("a");
+    cabinet.addDevice("b", "iPhone 15", "iOS");
+    cabinet.addDevice("c", "DESKTOP-1", "Windows");
+    spawn(ui::askYesNo(app, false));
+    ui.advance(1s);
+    EXPECT_EQ(ui.find("kind phone")->accessibleName(), "Телефоны 2");
+    i18n::setUiLanguage(i18n::Language::en);
+    EXPECT_EQ(ui.find("kind phone")->accessibleName(), "Phones 2");
+    EXPECT_EQ(ui.find("kind all")->accessibleName(), "All 3");
+    i18n::setUiLanguage(i18n::Language::ru);
 }
 
 TEST(MergeOptionTexts, PlanAndDetailsSayWhatTheAccountHas)
