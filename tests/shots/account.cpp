@@ -107,6 +107,8 @@ TEST(Shots, AccountPageWithoutAnAccount)
     scene.startSubscribed();
     scene.ui.click("tab account");
     shoot(scene.ui, "account-page-link-only");
+    scene.ui.click("tab home");
+    shoot(scene.ui, "home-link-only");
 }
 
 TEST(Shots, AccountCard)

@@ -86,7 +86,9 @@ TEST(Shots, Split)
         many.insert(QString("category-%1").arg(n), {});
     run.installSiteLists(many);
     run.ui.click("save exclusions");
-    run.shootAndClose("split-error");
+    shoot(run.ui, "split-error");
+    run.ui.click("Ещё");
+    run.shootAndClose("split-error-whole");
     shoot(run.ui, "split-leave");
 }
 

@@ -45,8 +45,15 @@ SheetFrame::SheetFrame(Text title, int maxWidth)
 {
     auto* back = named(iconButton(Icon::arrowBack, "Закрыть"_tr, [this] { requestClose(); }), "sheet close");
     QObject::connect(this, &Layer::closableChanged, back, &QWidget::setEnabled);
-    auto* bar = withHeight(row(4, {back, expanded(title_), actions_})->pad(8, 0), 52);
-    setOnlyChild(this, column(0, {bar, bottom_, expanded(limited(maxWidth, body_))}));
+    bar_ = withHeight(row(4, {back, expanded(title_), actions_})->pad(8, 0), 52);
+    // The bar stands over the body, also where a wide window centres the body.
+    setOnlyChild(this, column(0, {limited(maxWidth, bar_), bottom_, expanded(limited(maxWidth, body_))}));
+}
+
+void SheetFrame::setMaxWidth(int width)
+{
+    bar_->setMaximumWidth(width);
+    body_->setMaximumWidth(width);
 }
 
 void SheetFrame::setTitle(Text title)

@@ -25,7 +25,8 @@ private:
 /// none when dismissed.
 Task<std::optional<bool>> showMessageDialog(Text title, Text text, std::optional<Text> confirmLabel = std::nullopt);
 
-/// A dialog that fills the window: a bar with a back arrow, a title and actions, over a body of limited width.
+/// A dialog that fills the window: a bar with a back arrow, a title and actions, over a body. Both are of limited
+/// width, centred in a wider window.
 class SheetFrame : public Page {
 public:
     SheetFrame(Text title, int maxWidth);
@@ -36,9 +37,10 @@ public:
     void setBottom(QWidget* bottom) { bottom_->setChildren({bottom}); }
     /// The body gets the full height.
     void setBody(QWidget* body) { body_->setChildren({expanded(body)}); }
-    void setMaxWidth(int width) { body_->setMaximumWidth(width); }
+    void setMaxWidth(int width);
 
 private:
+    Box* bar_;
     Label* title_;
     Box* actions_;
     Box* bottom_;

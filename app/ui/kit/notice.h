@@ -6,6 +6,7 @@
 
 namespace kivo::ui {
 
+class Button;
 class IconView;
 class Label;
 
@@ -19,6 +20,25 @@ public:
 private:
     IconView* icon_;
     Label* label_;
+};
+
+/// A text cut to `lines` lines. Where it is longer, "Ещё" under it shows all of it, and "Свернуть" cuts it again.
+class FoldedText : public Box {
+public:
+    FoldedText(Label* text, int lines, const QColor& tint, QMargins textMargins = {});
+
+    void setText(Text text);
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    Button* moreButton() const { return more_; }
+
+private:
+    void offerMore();
+
+    Label* text_;
+    Button* more_;
+    int lines_;
+    bool expanded_ = false;
 };
 
 /// A small tinted pill around a word or a number.

@@ -18,7 +18,8 @@ void copyShareText(InvitesFlow& flow, Copied what, const QString& text)
     flow.markCopied(what);
 }
 
-/// The code or link as a chip that copies it, with its status and its QR code. All of it fades once it has run out.
+/// The code or link as a chip that copies it, with its status and its QR code. The chip and the QR code fade once the
+/// code has run out; the status that says so stays clear.
 class KeyView : public Box {
 public:
     explicit KeyView(InvitesFlow& flow) : Box(8), flow_(flow)
@@ -31,8 +32,12 @@ public:
         setChildren({aligned(chip_, isCode ? Align::center : Align::fill),
                      withHeight(column(0, {named(status_, "invite status")}), 22),
                      aligned(named(qr_, "invite qr"), Align::center)});
-        fade_->setOpacity(0.35);
-        setGraphicsEffect(fade_);
+        for (QWidget* part : Widgets{chip_, qr_}) {
+            auto* fade = new QGraphicsOpacityEffect;
+            fade->setOpacity(0.35);
+            part->setGraphicsEffect(fade);
+            fades_.push_back(fade);
+        }
     }
 
     void refresh()
@@ -47,7 +52,8 @@ public:
         status_->setText(inviteStatus(flow_));
         status_->setColor(copied ? color::kSuccess : expired ? color::kError : color::kMuted);
         qr_->setText(*flow_.link());
-        fade_->setEnabled(expired);
+        for (QGraphicsOpacityEffect* fade : fades_)
+            fade->setEnabled(expired);
     }
 
 private:
@@ -57,7 +63,7 @@ private:
     Tappable* chip_;
     Label* status_ = label({}, type::kBody.sized(13))->centered();
     QrView* qr_ = new QrView({}, 200);
-    QGraphicsOpacityEffect* fade_ = new QGraphicsOpacityEffect;
+    std::vector<QGraphicsOpacityEffect*> fades_;
 };
 
 QWidget* iphoneWarning()

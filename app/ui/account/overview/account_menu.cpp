@@ -94,7 +94,7 @@ Tappable* actionButton(Icon symbol, const Text& text, bool primary = false)
 {
     const TextStyle style = type::kSmall.semibold().in(primary ? color::kOnAccent : color::kMuted);
     auto* content =
-        column(1, {icon(symbol, 20, primary ? color::kOnAccent : color::kAccent), label(text, style)->lines(1)});
+        column(3, {icon(symbol, 20, primary ? color::kOnAccent : color::kAccent), label(text, style)->lines(1)});
     auto* button = tappable(content->align(Align::center)->justify(Align::center)->pad(4, 0), {});
     keepFresh(button, [button, text] { button->setAccessibleName(text()); });
     return button->on({.fill = primary ? color::kAccent : color::kClear, .radius = radius::kControl - kBarInset});
@@ -115,16 +115,19 @@ QWidget* actionBar(AppController& controller)
                "Войдите, если у вас есть свой аккаунт. Если вы пользуетесь чужой ссылкой, входить не требуется"_tr,
                [](const PopupGeometry& geometry) { return popupOffset(geometry, 16); });
     auto* menu = menuButton(Icon::menu, "Меню"_tr, [&controller] { return mainItems(controller); });
-    auto* line = divider(Qt::Vertical);
     auto* share =
         menuButton(Icon::groupAdd, "Поделиться подпиской"_tr, [&controller] { return shareMenuItems(controller); });
+    auto* afterSignIn = named(divider(Qt::Vertical), "action divider");
+    auto* beforeShare = named(divider(Qt::Vertical), "action divider");
 
-    auto* bar = row(kBarInset, {expanded(signIn, 2), expanded(named(menu, "menu button"), 2), line,
+    auto* bar = row(kBarInset, {expanded(signIn, 2), afterSignIn, expanded(named(menu, "menu button"), 2), beforeShare,
                                 expanded(named(share, "invite button"), 3)});
     keepFresh(bar, [=, &settings = controller.settings] {
-        setShown(signIn, !settings.signedIn());
-        setShown(line, settings.signedIn());
-        setShown(share, settings.signedIn());
+        const bool signedIn = settings.signedIn();
+        for (QWidget* part : Widgets{signIn, afterSignIn})
+            setShown(part, !signedIn);
+        for (QWidget* part : Widgets{beforeShare, share})
+            setShown(part, signedIn);
     }).onChanged(controller.state);
     return withHeight(bar->align(Align::fill)->on(surface::kInset)->pad(kBarInset), 52);
 }

@@ -53,9 +53,10 @@ Task<> confirmSignOut(Account& account)
         co_await account.signOut();
 }
 
+/// Further from the card above than from its own.
 QWidget* sectionTitle(Text text)
 {
-    return padded({16, 6, 16, 6}, label(std::move(text), type::kLabel.muted()));
+    return padded({16, 16, 16, 6}, label(std::move(text), type::kLabel.muted()));
 }
 
 /// A row of a `rowsCard` that leads somewhere.
@@ -80,18 +81,27 @@ private:
 
 QWidget* subscriptionCard(AppController& controller)
 {
+    constexpr int kSpacing = 12;
     auto* title = label({}, type::kTitle.bold())->lines(1);
     auto* details = label({}, type::kCaption)->lines(2);
     auto* signIn =
         named(tonalButton("Войти"_tr, [&controller] { spawn(showSignInPage(controller)); }), "account sign in");
-    auto* card =
-        row(12, {icon(Icon::person, 24, color::kAccent)->onTile(44), expanded(column(1, {title, details})), signIn});
+    auto* info = row(kSpacing, {expanded(column(1, {title, details})), signIn});
+    auto* card = row(kSpacing, {icon(Icon::person, 24, color::kAccent)->onTile(44), expanded(info)});
+    // The title is given whole: where it does not fit beside the button, the button goes under it.
+    const auto placeSignIn = [=](int infoWidth) {
+        const bool beside = preferredWidth(title) <= infoWidth - kSpacing - preferredWidth(signIn);
+        aligned(signIn, beside ? Align::center : Align::start);
+        info->setFlex({beside ? Flex::Direction::row : Flex::Direction::column, beside ? kSpacing : 8});
+    };
+    onResize(info, [=](QSize size) { placeSignIn(size.width()); });
     keepFresh(card, [=, &controller] {
         QStringList facts =
             subscriptionFacts(controller.settings, controller.servers.subscription.subscriptionInfo().expiry);
         title->setText(facts.takeFirst());
         details->setText(facts.join(" · "));
         setShown(signIn, !controller.settings.signedIn());
+        placeSignIn(info->width());
     }).onChanged(controller.state);
     return named(card->on(surface::kCard)->pad(12), "account subscription");
 }

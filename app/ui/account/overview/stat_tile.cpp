@@ -8,9 +8,11 @@ namespace {
 constexpr TextStyle kValueStyle = type::kBody.bold();
 constexpr TextStyle kSuffixStyle = type::kBody.semibold().muted();
 constexpr int kSmallestSize = 9;
-constexpr int kChevronWidth = 14;
-/// Between a long value and the chevron, which has little room of its own on the left.
-constexpr int kChevronGap = 3;
+/// The chevron of a tile with a menu, and as much room on the value's other side, so that the value stays centred.
+constexpr int kChevronSize = 18;
+constexpr int kInset = 7;
+/// The bar stands further in than the texts.
+constexpr int kBarInset = 2;
 
 int widthAt(const AccountStat& stat, int size)
 {
@@ -22,11 +24,14 @@ int widthAt(const AccountStat& stat, int size)
 AccountStatTile::AccountStatTile(Text caption, std::function<std::vector<PopupMenuItem>()> menuItems)
     : menuItems_(std::move(menuItems)),
       menu_(this, menuItems_, [this] { return stat_.summary; }),
-      valueLine_(withHeight(new QWidget, 20)),
-      bar_(new SegmentBar)
+      valueLine_(named(withHeight(new QWidget, 20), "stat value")),
+      bar_(named(new SegmentBar, "stat bar"))
 {
-    auto* content = column(0, {label(std::move(caption), type::kCaption)->lines(1)->centered(), valueLine_, bar_});
-    setOnlyChild(this, content->pad(4, 6, 4, 3));
+    // The bar keeps room for its glow on every side, which the insets around it leave out.
+    constexpr int kRoom = SegmentBar::kRoom;
+    auto* texts = column(1, {label(std::move(caption), type::kCaption)->lines(1)->centered(), valueLine_});
+    auto* content = column(6 - kRoom, {texts->pad(kRoom - kBarInset, 0), bar_});
+    setOnlyChild(this, content->pad(kInset + kBarInset - kRoom, 6, kInset + kBarInset - kRoom, 8 - kRoom));
     on(surface::kInset);
     setTooltip(this, [this] { return stat_.summary; });
 }
@@ -47,19 +52,17 @@ void AccountStatTile::setStat(const AccountStat& stat)
 
 void AccountStatTile::paintContent(Painter& painter)
 {
-    QRect line = valueLine_->geometry().adjusted(3, 0, 0, 0);
+    QRect line = valueLine_->geometry();
     if (hasMenu_) {
-        line.setWidth(line.width() - kChevronWidth);
-        painter.drawIcon(QRectF(line.right() - 1, line.y(), 18, line.height()), Icon::chevronRight, color::kMuted);
-        line.setWidth(line.width() - kChevronGap);
+        painter.drawIcon(QRectF(line.right() + 1 - kChevronSize, line.y(), kChevronSize, line.height()),
+                         Icon::chevronRight, color::kMuted);
+        line.adjust(kChevronSize, 0, -kChevronSize, 0);
     }
 
-    // A long value first leaves the middle of the tile, and only then gets smaller.
     int size = kValueStyle.size;
     while (size > kSmallestSize && widthAt(stat_, size) > line.width())
         --size;
-    const int textWidth = widthAt(stat_, size);
-    line.setLeft(std::max(line.left(), std::min((width() - textWidth) / 2, line.right() + 1 - textWidth)));
+    line.setLeft(line.left() + std::max(0, (line.width() - widthAt(stat_, size)) / 2));
 
     const TextStyle style = kValueStyle.sized(size).in(stat_.valueColor);
     painter.drawLabel(line, stat_.value, style);

@@ -34,39 +34,25 @@ QString announcementText(const QString& announcement, std::optional<Time> expiry
 
 NoticeList::NoticeList(const AppState& state, Subscription& subscription)
     : Box({Flex::Direction::row, 0, Align::start}, {}),
-      text_(named(label({}, type::kSmall), "announcement text")),
-      more_(named(textButton({}, [this] { setExpanded(!expanded_); })->compact()->tint(color::kAmber),
-                  "announcement more"))
+      text_(new FoldedText(named(label({}, type::kSmall), "announcement text"), kCollapsedLines, color::kAmber,
+                           {10, 6, 4, 6}))
 {
     setObjectName("announcement");
+    named(text_->moreButton(), "announcement more");
     on(surface::tinted(color::kAmber, 0.07, 0.3, 16))->pad(12, 6, 6, 6);
     add(padded({0, 5, 0, 0}, icon(Icon::campaign, 18, color::kAmber)));
-    add(expanded(column(0, {padded({10, 6, 4, 6}, text_), aligned(more_, Align::start)})));
+    add(expanded(text_));
     auto* close = iconButton(Icon::close, "Скрыть до перезапуска приложения"_tr,
                              [&subscription] { subscription.dismissAnnounce(); });
     add(named(close->sized(28, 16)->tint(color::kMuted), "announcement close"));
 
-    onResize(text_, [this](QSize) { offerMore(); });
     keepFresh(this, [this, &subscription] {
         const QString text = announcementText(subscription.pendingAnnouncement().value_or(QString()),
                                               subscription.subscriptionInfo().expiry);
         text_->setText(text);
-        setExpanded(expanded_ && !text.isEmpty());
-        offerMore();
+        text_->setExpanded(text_->isExpanded() && !text.isEmpty());
         setShown(this, !text.isEmpty());
     }).onChanged(state);
-}
-
-void NoticeList::setExpanded(bool expanded)
-{
-    expanded_ = expanded;
-    text_->lines(expanded ? 0 : kCollapsedLines);
-    more_->setLabel(expanded ? i18n::trCtx("Свернуть", "текст") : i18n::tr("Ещё"));
-}
-
-void NoticeList::offerMore()
-{
-    setShown(more_, text_->lineCountAt(text_->width()) > kCollapsedLines);
 }
 
 }  // namespace kivo::ui

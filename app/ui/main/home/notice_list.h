@@ -5,8 +5,7 @@
 
 namespace kivo::ui {
 
-class Button;
-class Label;
+class FoldedText;
 
 /// An announcement without its blank lines and, once the renewal banner says so, without those about the nearing end.
 QString announcementText(const QString& announcement, std::optional<Time> expiry);
@@ -17,12 +16,7 @@ public:
     NoticeList(const AppState& state, Subscription& subscription);
 
 private:
-    void setExpanded(bool expanded);
-    void offerMore();
-
-    Label* text_;
-    Button* more_;
-    bool expanded_ = false;
+    FoldedText* text_;
 };
 
 }  // namespace kivo::ui

@@ -13,8 +13,10 @@ void setHomeBlocks(Settings& settings, const HomeBlocks& blocks)
 
 }  // namespace
 
-MenuEntry moveBlockEntry(const Settings& settings, const QString& id)
+std::optional<MenuEntry> moveBlockEntry(const Settings& settings, const DashboardDragState& drag, const QString& id)
 {
+    if (!drag.sideBySide)
+        return std::nullopt;
     return settings.homeBlocks.left.contains(id) ? menuEntry("move", Icon::arrowForward, "В правую часть"_tr)
                                                  : menuEntry("move", Icon::arrowBack, "В левую часть"_tr);
 }

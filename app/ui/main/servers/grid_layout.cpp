@@ -5,11 +5,9 @@
 namespace kivo::ui {
 
 GridLayout::GridLayout(CellSize cell, int width)
-    : height_(cell.height),
-      spacing_(cell.spacing),
-      columns_(std::max(1, (width + cell.spacing) / (std::max(1, cell.width.value_or(width)) + cell.spacing))),
-      // The cells share out the whole width, so that the last column ends at the grid's edge.
-      span_(std::max(width, columns_ * (cell.width.value_or(1) + cell.spacing) - cell.spacing) + cell.spacing)
+    : tile_(cell.width.value_or(std::max(1, width)), cell.height),
+      pitch_(tile_ + QSize(cell.spacing, cell.spacing)),
+      columns_(std::max(1, (width + cell.spacing) / pitch_.width()))
 {}
 
 int GridLayout::heightOf(int count) const
@@ -19,16 +17,13 @@ int GridLayout::heightOf(int count) const
 
 QRect GridLayout::cell(int index) const
 {
-    const int column = index % columns_;
-    const int left = column * span_ / columns_;
-    const int right = (column + 1) * span_ / columns_ - spacing_;
-    return {left, index / columns_ * (height_ + spacing_), std::max(1, right - left), height_};
+    return {QPoint(index % columns_ * pitch_.width(), index / columns_ * pitch_.height()), tile_};
 }
 
 int GridLayout::indexAt(QPoint point) const
 {
-    return std::max(0, point.y() / (height_ + spacing_)) * columns_ +
-           std::clamp(point.x() * columns_ / span_, 0, columns_ - 1);
+    return std::max(0, point.y() / pitch_.height()) * columns_ +
+           std::clamp(point.x() / pitch_.width(), 0, columns_ - 1);
 }
 
 double edgeScrollStep(int y, int height)

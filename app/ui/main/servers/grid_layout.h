@@ -7,14 +7,14 @@
 namespace kivo::ui {
 
 struct CellSize {
-    std::optional<int> width;  ///< The least width; cells grow to fill a row. None takes the whole width.
+    std::optional<int> width;  ///< None takes the whole width.
     int height = 1;
     int spacing = 0;
 
     bool operator==(const CellSize&) const = default;
 };
 
-/// Where cells stand in a grid of a given width, row by row: as many as fit in a row, sharing out its whole width.
+/// Where equal cells stand in a grid of a given width, row by row. What a row leaves at its end stays free.
 class GridLayout {
 public:
     GridLayout(CellSize cell, int width);
@@ -26,10 +26,9 @@ public:
     int indexAt(QPoint point) const;
 
 private:
-    int height_;
-    int spacing_;
+    QSize tile_;
+    QSize pitch_;
     int columns_;
-    int span_;  ///< The width with one spacing after the last column.
 };
 
 /// How far a list scrolls in one step of a drag, with the pointer at `y` of its visible `height`.

@@ -72,7 +72,7 @@ void showGeoPresetsSheet(const GeoCatalog& catalog)
                "«Домен», geoip — в правило «IP». Списки обновляются вместе с приложением."_tr,
                note),
          label("Списки адресов (geoip) полностью работают в режиме «Весь трафик»."_tr, note), divider(), entries,
-         divider(), label("Источник списков — геофайлы, которые поставляются с ядром Xray."_tr, type::kCaption)});
+         divider(), label("Списки: domain-list-community (github.com/v2fly)"_tr, type::kCaption)});
     auto* sheet = new SheetFrame("Записи из геофайлов"_tr, 760);
     sheet->setBody(scrolling(body->pad(20, 8, 20, 20)));
     sheet->open();

@@ -31,10 +31,14 @@ public:
           controller_(controller),
           programs_(new ProgramSections(controller, draft_)),
           rules_(new RuleListView(controller, [this] { showError({}); })),
-          error_(named(label({}, type::kLabel.weighted(500).in(color::kError))->selectable(), "split error")),
-          errorArea_(scrolling(padded({20, 10, 20, 12}, error_)))
+          error_(new FoldedText(
+              named(label({}, type::kLabel.weighted(500).in(color::kError))->selectable(), "split error"), 3,
+              color::kError, {10, 0, 0, 0}))
     {
-        errorArea_->setMaximumHeight(112);  // It can name every list of the geo data.
+        // It can name every list of the geo data: whole, it scrolls within a part of the page.
+        auto* errorText = scrolling(padded({2, 8, 12, 4}, error_));  // Its "Ещё" lines up with the text.
+        errorText->setMaximumHeight(240);
+        errorArea_ = padded({16, 8, 16, 12}, column(0, {errorText})->on(surface::tinted(color::kError, 0.08, 0.35)));
         auto* sections = column(20, {programs_, makeRulesSection(), makeFilesSection()})->pad(16, 4, 16, 20);
         setBody(column(0, {expanded(scrolling(sections)), errorArea_}));
         setActions({named(textButton("Сохранить"_tr, [this] { spawn(saveSplitSettings()); }), "save exclusions")});
@@ -88,6 +92,7 @@ private:
     void showError(const QString& text)
     {
         error_->setText([text] { return i18n::retranslate(text); });
+        error_->setExpanded(false);
         setShown(errorArea_, !text.isEmpty());
     }
 
@@ -143,8 +148,8 @@ private:
     SplitDraft draft_;  ///< Its rules are edited in `rules_`: read it through `draft()`.
     ProgramSections* programs_;
     RuleListView* rules_;
-    Label* error_;
-    ScrollArea* errorArea_;
+    FoldedText* error_;
+    QWidget* errorArea_;
 };
 
 }  // namespace

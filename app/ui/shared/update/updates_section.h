@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/kit/choices.h"
+#include "app/ui/shared/update/update_banner.h"
 #include "app/update/updater.h"
 
 namespace kivo::ui {
@@ -23,7 +24,11 @@ private:
     QWidget* makeCheckCard();
     QWidget* makeChannelCard();
     void refresh();
-    bool offersManualDownload() const { return !updater_.checking() && !updater_.manualDownloadUrl().isEmpty(); }
+    /// What the banner shows is not repeated here.
+    bool offersManualDownload() const
+    {
+        return !updater_.checking() && !updater_.manualDownloadUrl().isEmpty() && !bannerShowsFailure(updater_);
+    }
     Status status() const;
     Task<> checkNowFromSection();
 

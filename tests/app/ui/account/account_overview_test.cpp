@@ -1,3 +1,4 @@
+#include "app/ui/account/devices/devices_page.h"
 #include "app/ui/account/linking/merge_option_card.h"
 #include "app/ui/account/overview/account_menu.h"
 #include "app/ui/account/overview/account_page.h"
@@ -15,6 +16,17 @@ namespace {
 
 constexpr qint64 kGb = qint64(1) << 30;
 namespace color = ui::color;
+
+/// The first descendant of that class, which need not be a QObject of its own.
+template <class W>
+const QWidget* descendant(const QWidget* parent)
+{
+    for (const QWidget* child : parent->findChildren<QWidget*>()) {
+        if (dynamic_cast<const W*>(child))
+            return child;
+    }
+    throw std::runtime_error("no such descendant");
+}
 
 Time localNoon(int year, int month, int day)
 {
@@ -150,6 +162,44 @@ TEST_F(AccountOverview, WithoutAnAccountTheCardOffersSignInAndNoDevices)
     EXPECT_FALSE(ui.has("menu renew"));
 }
 
+TEST_F(AccountOverview, CardTilesKeepTheirInsetsAndEveryTwoActionsHaveADividerBetweenThem)
+{
+    startSubscribed();
+    auto* card = ui.show(new ui::AccountMenu(app));
+    const auto box = [card](const QWidget* widget) { return QRect(widget->mapTo(card, QPoint()), widget->size()); };
+
+    const QWidget* tile = ui.find("expire tile");
+    const QRect caption = box(descendant<ui::Label>(tile)).translated(-box(tile).topLeft());
+    const QRect value = box(tile->findChild<QWidget*>("stat value")).translated(-box(tile).topLeft());
+    const int room = ui::SegmentBar::kRoom;
+    const QRect bar =
+        box(tile->findChild<QWidget*>("stat bar")).translated(-box(tile).topLeft()).adjusted(room, room, -room, -room);
+    EXPECT_EQ(caption.left(), 7);
+    EXPECT_EQ(tile->width() - caption.right() - 1, 7);
+    EXPECT_EQ(caption.top(), 6);
+    EXPECT_EQ(value.top() - caption.bottom() - 1, 1);
+    EXPECT_EQ(bar.top() - value.bottom() - 1, 6);
+    EXPECT_EQ(bar.left(), 9);
+    EXPECT_EQ(tile->height() - bar.bottom() - 1, 8);
+
+    const auto expectDividedBar = [&](const QString& first, const QString& second) {
+        const QWidget* button = ui.find(first);
+        EXPECT_EQ(box(descendant<ui::Label>(button)).top() - box(descendant<ui::IconView>(button)).bottom() - 1, 3);
+        QList<QRect> dividers;
+        for (const QWidget* divider : card->findChildren<QWidget*>("action divider")) {
+            if (divider->isVisible())
+                dividers << box(divider);
+        }
+        ASSERT_EQ(dividers.size(), 1) << first.toStdString();
+        EXPECT_GE(dividers[0].left(), box(button).right()) << first.toStdString();
+        EXPECT_LE(dividers[0].right(), box(ui.find(second)).left()) << first.toStdString();
+    };
+    expectDividedBar("sign in button", "menu button");
+    cabinet.signIn(app.settings);
+    app.state.notify();
+    expectDividedBar("menu button", "invite button");
+}
+
 TEST_F(AccountOverview, RenewBannerTakesTheColourOfItsLevelAndGlowsInTheLastDays)
 {
     startSubscribed();
@@ -218,6 +268,48 @@ TEST_F(AccountOverview, AccountPageShowsWhatIsKnownOfTheSubscription)
     app.state.notify();
     EXPECT_EQ(textOf("account subscription").count("Подписка истекла"), 1);
     EXPECT_TRUE(textOf("account devices").endsWith("|3"));
+}
+
+TEST_F(AccountOverview, TheSubscriptionTitleShowsWholeAndTheButtonMakesWayForIt)
+{
+    endIn(300 * 24h);
+    startSubscribed();
+    ui.show(new ui::AccountPage(app));
+    const auto box = [this](const QString& name) {
+        const QWidget* widget = ui.find(name);
+        return QRect(widget->mapTo(&ui.window(), QPoint()), widget->size());
+    };
+    const QWidget* title = descendant<ui::Label>(ui.find("account subscription"));
+    for (const auto [language, beside] : {std::pair(i18n::Language::ru, true), std::pair(i18n::Language::en, false)}) {
+        i18n::setUiLanguage(language);
+        for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
+            ui.resize(size);
+            const QRect whole(title->mapTo(&ui.window(), QPoint()), title->size());
+            EXPECT_GE(title->width(), ui::preferredWidth(title)) << beside << " " << size.width();
+            EXPECT_EQ(box("account sign in").left() > whole.right(), beside) << size.width();
+            EXPECT_EQ(box("account sign in").top() > whole.bottom(), !beside) << size.width();
+        }
+    }
+    i18n::setUiLanguage(i18n::Language::ru);
+
+    const QRect support = box("Поддержка");
+    EXPECT_GT(support.top() - box("account renew").bottom(), box("support tickets").top() - support.bottom());
+}
+
+TEST_F(AccountOverview, DeviceFilterChipsNameTheirKindInThePlural)
+{
+    startSubscribed();
+    cabinet.signIn(app.settings);
+    cabinet.addDevice("a");
+    cabinet.addDevice("b", "iPhone 15", "iOS");
+    cabinet.addDevice("c", "DESKTOP-1", "Windows");
+    spawn(ui::askYesNo(app, false));
+    ui.advance(1s);
+    EXPECT_EQ(ui.find("kind phone")->accessibleName(), "Телефоны 2");
+    i18n::setUiLanguage(i18n::Language::en);
+    EXPECT_EQ(ui.find("kind phone")->accessibleName(), "Phones 2");
+    EXPECT_EQ(ui.find("kind all")->accessibleName(), "All 3");
+    i18n::setUiLanguage(i18n::Language::ru);
 }
 
 TEST(MergeOptionTexts, PlanAndDetailsSayWhatTheAccountHas)

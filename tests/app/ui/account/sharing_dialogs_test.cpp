@@ -31,6 +31,29 @@ protected:
 
     static QString clipboard() { return QGuiApplication::clipboard()->text(); }
 
+    /// Of the text drawn on `name`'s plain background: the strongest pixel against the background's.
+    double contrastOf(const QString& name)
+    {
+        const QWidget* widget = ui.find(name);
+        const QImage image = ui.window().grab().toImage();
+        const double scale = image.devicePixelRatio();
+        const QRect box(widget->mapTo(&ui.window(), QPoint()) * scale, widget->size() * scale);
+        const auto luminance = [](QColor color) {
+            const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+        };
+        const double background = luminance(image.pixelColor(box.topLeft()));
+        double strongest = background;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const double each = luminance(image.pixelColor(x, y));
+                if (std::abs(each - background) > std::abs(strongest - background))
+                    strongest = each;
+            }
+        }
+        return (std::max(strongest, background) + 0.05) / (std::min(strongest, background) + 0.05);
+    }
+
     UiDriver ui;
 };
 
@@ -62,6 +85,7 @@ TEST_F(SharingDialogs, AnInviteIsScannedCopiedAndSharedUntilItRunsOut)
     ui.click("invite key");
     EXPECT_EQ(clipboard(), message);
     EXPECT_TRUE(ui.shows("Срок кода вышел"));
+    EXPECT_GE(contrastOf("invite status"), 4.5);
     EXPECT_FALSE(ui.has("invite share") || ui.has("invite copy"));
     ui.click("Новый код");
     ui.advance(500ms);

@@ -41,6 +41,24 @@ TEST_F(Layers, EscapeAndTheBackArrowGoThroughTheCloseRule)
     EXPECT_EQ(clock.await(std::move(result)), 1);
 }
 
+TEST_F(Layers, ASheetsBarStandsOverItsBodyAlsoWhereAWideWindowCentresIt)
+{
+    ui.window();
+    auto* sheet = new SheetFrame("sheet", 600);
+    sheet->setActions({named(textButton("act", counting()), "act")});
+    sheet->setBody(named(new QWidget, "body"));
+    sheet->open();
+    const auto box = [this](const QString& name) {
+        const QWidget* widget = ui.find(name);
+        return QRect(widget->mapTo(&ui.window(), QPoint()), widget->size());
+    };
+    for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
+        ui.resize(size);
+        EXPECT_EQ(box("sheet close").left() - box("body").left(), 8) << size.width();
+        EXPECT_EQ(box("body").right() - box("act").right(), 8) << size.width();
+    }
+}
+
 TEST_F(Layers, TabCyclesWithinTheTopLayerInLayoutOrderAndTheFocusComesBack)
 {
     ui.show(column(0, {named(filledButton("page", counting()), "page")}));

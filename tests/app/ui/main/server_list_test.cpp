@@ -167,7 +167,7 @@ TEST_F(ServerList, ViewMenuGivesRowsLargeTilesOrSmallOnes)
         ServerView view;
         QSize size;
     } cases[] = {{"view:tiles", ServerView::tiles, {124, 64}},
-                 {"view:compact", ServerView::compact, {91, 36}},
+                 {"view:compact", ServerView::compact, {88, 36}},
                  {"view:rows", ServerView::rows, {0, 36}}};
     for (const auto& [entry, view, size] : cases) {
         choose("group all", entry);
@@ -178,20 +178,33 @@ TEST_F(ServerList, ViewMenuGivesRowsLargeTilesOrSmallOnes)
     }
 }
 
-TEST_F(ServerList, TilesGrowToFillTheirRowsToTheListsEdge)
+TEST_F(ServerList, TilesKeepTheirSizeInColumnsOfTileAndSpacingAndLeaveTheRestOfARowFree)
 {
-    open(UiDriver::kWide);
-    for (const char* entry : {"view:tiles", "view:compact"}) {
-        for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
-            ui.resize(size);
+    open();
+    constexpr int kSpacing = 8;
+    const struct {
+        const char* entry;
+        QSize tile;
+    } forms[] = {{"view:tiles", {124, 64}}, {"view:compact", {88, 36}}};
+    for (const auto& [entry, size] : forms) {
+        for (const QSize window : {UiDriver::kNarrow, UiDriver::kWide}) {
+            ui.resize(window);
             choose("group all", entry);
             const QWidget* grid = tile("Berlin")->parentWidget();
+            const QSize pitch = size + QSize(kSpacing, kSpacing);
+            int count = 0;
             int right = 0;
             for (const auto* each : grid->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
-                if (each->isVisible() && each->y() == 0)
-                    right = std::max(right, each->geometry().right() + 1);
+                if (!each->isVisible())
+                    continue;
+                ++count;
+                right = std::max(right, each->geometry().right() + 1);
+                EXPECT_EQ(each->size(), size) << entry << " " << window.width();
+                EXPECT_EQ(each->x() % pitch.width(), 0) << entry << " " << window.width();
+                EXPECT_EQ(each->y() % pitch.height(), 0) << entry << " " << window.width();
             }
-            EXPECT_EQ(right, grid->width()) << entry << " " << size.width();
+            const int columns = (grid->width() + kSpacing) / pitch.width();
+            EXPECT_EQ(right, std::min(count, columns) * pitch.width() - kSpacing) << entry << " " << window.width();
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "app/core/i18n.h"
+#include "app/ui/kit/label.h"
 #include "app/ui/kit/layer.h"
+#include "app/ui/kit/scroll_area.h"
 #include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
@@ -87,6 +89,41 @@ TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
         ui.advance(10s);
         EXPECT_TRUE(ui.shows(answer)) << site;
     }
+}
+
+TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
+{
+    openSplitPage();
+    ui.click("Геофайлы");
+    ui.advance(1s);
+    const QStringList texts = ui.texts(ui.window().topLayer());
+    for (const char* text : {"geosite:category-ru", "Российские сайты и сервисы", "geosite:news", "geoip:direct"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    EXPECT_EQ(texts.last(), "Списки: domain-list-community (github.com/v2fly)");
+}
+
+TEST_F(SplitPage, AMissingGeoEntryNamesEveryListInAFewLinesThatOpenToAll)
+{
+    GeoLists many;
+    for (int n = 0; n < 300; ++n)
+        many.insert(QString("category-%1").arg(n), {});
+    installSiteLists(many);
+    openSplitPage();
+    ui.fill("rule value 0", "geosite:nothing");
+    ui.click("save exclusions");
+
+    const auto* error = ui.find<ui::Label>("split error");
+    EXPECT_TRUE(error->text().startsWith("В геофайлах нет записей: geosite:nothing.") &&
+                error->text().endsWith("geosite:category-99, geoip:direct, geoip:private."));
+    EXPECT_LT(error->height(), 100);
+    i18n::setUiLanguage(i18n::Language::en);
+    EXPECT_TRUE(ui.has("More"));
+    i18n::setUiLanguage(i18n::Language::ru);
+    ui.click("Ещё");
+    EXPECT_GT(error->height(), 300);
+    EXPECT_LE(ui::ScrollArea::around(error)->height(), 240);
+    ui.click("Свернуть");
+    EXPECT_LT(error->height(), 100);
 }
 
 TEST_F(SplitPage, RefusedOrUnsavedEditsAreNeverLost)
