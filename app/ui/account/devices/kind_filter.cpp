@@ -16,7 +16,7 @@ struct KindLook {
 };
 
 constexpr KindLook kKinds[] = {
-    {DeviceKind::phone, "kind phone", "Телефоны", "Телефоны", Icon::smartphone, color::kViolet},
+    {DeviceKind::phone, "kind phone", "Телефон", "Телефоны", Icon::smartphone, color::kViolet},
     {DeviceKind::computer, "kind computer", "ПК", "Компьютеры", Icon::computer, color::kAccent},
     {DeviceKind::tv, "kind tv", "ТВ", "ТВ", Icon::tv, color::kTeal},
     {DeviceKind::other, "kind other", "Другие", "Другие", Icon::devicesOther, color::kMuted},
