@@ -5,12 +5,6 @@
 
 namespace kivo::ui {
 
-bool bannerShowsFailure(const Updater& updater)
-{
-    return updater.found() && updater.stage() == UpdateStage::idle && !updater.readyToInstall() &&
-           !updater.notice().isEmpty();
-}
-
 UpdateBanner::UpdateBanner(Context context, Updater& updater) : updater_(updater)
 {
     const Action download = [&updater] { spawn(updater.downloadUpdate(Updater::Then::keep)); };
@@ -53,7 +47,7 @@ void UpdateBanner::refresh()
         current = progress_;
     else if (updater_.readyToInstall())
         current = install_;
-    else if (bannerShowsFailure(updater_))
+    else if (!updater_.notice().isEmpty())
         current = failure_;
     for (QWidget* part : Widgets{offer_, install_, failure_, progress_})
         setShown(part, part == current);

@@ -9,9 +9,6 @@ class Button;
 class Label;
 class ProgressPill;
 
-/// The banner shows a failed download with its reason, a retry and the manual way, above every page.
-bool bannerShowsFailure(const Updater& updater);
-
 /// The strip above the pages that leads from a found version to its installation. It brings its own margins, and
 /// takes no space while there is no newer version.
 class UpdateBanner : public Box {

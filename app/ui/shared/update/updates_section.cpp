@@ -62,7 +62,7 @@ UpdatesSection::Status UpdatesSection::status() const
 {
     if (updater_.checking())
         return {i18n::tr("Проверяем обновления…"), color::kMuted};
-    if ((offersManualDownload() || showsOutcome_) && !updater_.notice().isEmpty() && !bannerShowsFailure(updater_))
+    if ((offersManualDownload() || showsOutcome_) && !updater_.notice().isEmpty())
         return {updater_.notice(), color::kError};
     if (const auto& found = updater_.found())
         return {i18n::trArgs("Доступна версия {version}", {{"version", found->version}}), color::kAccent};

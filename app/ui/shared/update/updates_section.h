@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ui/kit/choices.h"
-#include "app/ui/shared/update/update_banner.h"
 #include "app/update/updater.h"
 
 namespace kivo::ui {
@@ -24,11 +23,7 @@ private:
     QWidget* makeCheckCard();
     QWidget* makeChannelCard();
     void refresh();
-    /// What the banner shows is not repeated here.
-    bool offersManualDownload() const
-    {
-        return !updater_.checking() && !updater_.manualDownloadUrl().isEmpty() && !bannerShowsFailure(updater_);
-    }
+    bool offersManualDownload() const { return !updater_.checking() && !updater_.manualDownloadUrl().isEmpty(); }
     Status status() const;
     Task<> checkNowFromSection();
 

@@ -34,7 +34,7 @@ TEST_F(UpdateViews, BannerLeadsFromTheOfferToTheInstallation)
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(UpdateViews, FailedDownloadShowsItsReasonRetryAndManualWayOnceAboveTheSection)
+TEST_F(UpdateViews, FailedDownloadOffersARetryAndTheManualWayInBothViews)
 {
     auto* banner = new ui::UpdateBanner(context, updater);
     ui.show(ui::column(0, {banner, new ui::UpdatesSection(context, updater)}));
@@ -43,12 +43,10 @@ TEST_F(UpdateViews, FailedDownloadShowsItsReasonRetryAndManualWayOnceAboveTheSec
     check();
     download();
     ui.settle();
-    EXPECT_EQ(ui.texts().filter("повреждён").size(), 1);
-    EXPECT_EQ(ui.texts(banner).filter("повреждён").size(), 1);
-    EXPECT_FALSE(ui.shows("Скачать вручную"));
-    EXPECT_EQ(status(), "Доступна версия 9.1");
+    EXPECT_EQ(ui.texts().filter("повреждён").size(), 2);
     ui.click("Вручную");
-    EXPECT_EQ(processes.runs("rundll32").size(), 1);
+    ui.click("Скачать вручную");
+    EXPECT_EQ(processes.runs("rundll32").size(), 2);
     EXPECT_EQ(openedLink(), updater.found()->installerUrl.toString());
 
     ui.click("check update");
