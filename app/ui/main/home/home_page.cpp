@@ -95,7 +95,6 @@ void HomePage::arrangePanes()
     scrollView_->setBarOnLeft(wide_);  // At the window's edge, as the right pane's is, and not between the columns.
     drag_.leftColumn = wide_ ? leftPane_ : left_.box;
     drag_.rightColumn = wide_ ? rightPane_ : right_.box;
-    drag_.sideBySide = wide_;
     for (ServerListView* list : std::as_const(serverLists_))
         list->setWide(wide_);
 }

@@ -76,16 +76,14 @@ MenuEntry segmentsOf(Text caption, QChar prefix, std::span<const int> choices, i
     return entry;
 }
 
-Task<> showGraphMenu(AppController& app, const DashboardDragState& drag, QPoint position)
+Task<> showGraphMenu(AppController& app, QPoint position)
 {
     Settings& settings = app.settings;
-    std::vector entries{
+    const std::vector entries{
         segmentsOf("Период, мин"_tr, 'm', kGraphMinutesChoices, settings.graphMinutes, 1),
         segmentsOf("Обновление, с"_tr, 't', kTrafficMsChoices, settings.trafficMs, 1000),
-        MenuEntry{.id = "days", .icon = Icon::barChart, .label = "Статистика трафика"_tr, .startsGroup = true}};
-    if (const auto move = moveBlockEntry(settings, drag, "graph"))
-        entries.push_back(*move);
-    entries.push_back(menuEntry("close", Icon::close, "Закрыть"_tr));
+        MenuEntry{.id = "days", .icon = Icon::barChart, .label = "Статистика трафика"_tr, .startsGroup = true},
+        moveBlockEntry(settings, "graph"), menuEntry("close", Icon::close, "Закрыть"_tr)};
     const QString choice = (co_await showContextMenu(position, entries)).value_or(QString());
     if (choice == "days")
         showTrafficStatsSheet(app);
@@ -119,7 +117,7 @@ QWidget* graphBlock(AppController& app, DashboardDragState& drag)
     const auto move = [&app, &drag](QPoint position) { dragHomeBlock(app.settings, drag, "graph", position); };
     new LocationDragSource(
         block, {.onDragStart = start, .onDragUpdate = move, .onDragEnd = [lift] { lift->setLifted(false); }});
-    new ContextMenuArea(block, [&app, &drag](QPoint position) { spawn(showGraphMenu(app, drag, position)); });
+    new ContextMenuArea(block, [&app](QPoint position) { spawn(showGraphMenu(app, position)); });
     drag.blocks["graph"] = block;
     return block;
 }

@@ -13,10 +13,8 @@ void setHomeBlocks(Settings& settings, const HomeBlocks& blocks)
 
 }  // namespace
 
-std::optional<MenuEntry> moveBlockEntry(const Settings& settings, const DashboardDragState& drag, const QString& id)
+MenuEntry moveBlockEntry(const Settings& settings, const QString& id)
 {
-    if (!drag.sideBySide)
-        return std::nullopt;
     return settings.homeBlocks.left.contains(id) ? menuEntry("move", Icon::arrowForward, "В правую часть"_tr)
                                                  : menuEntry("move", Icon::arrowBack, "В левую часть"_tr);
 }

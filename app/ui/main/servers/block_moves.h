@@ -7,8 +7,8 @@
 // How the user rearranges the blocks of the home page. A change is saved and notified.
 namespace kivo::ui {
 
-/// The menu entry "move", which offers the other column; none where the columns do not stand side by side.
-std::optional<MenuEntry> moveBlockEntry(const Settings& settings, const DashboardDragState& drag, const QString& id);
+/// The menu entry "move", which offers the other column.
+MenuEntry moveBlockEntry(const Settings& settings, const QString& id);
 /// Puts the block at the end of the other column.
 void moveHomeBlock(Settings& settings, const QString& id);
 /// For each move of a dragged block: swaps it, once per pass, with the block of its column under the pointer.

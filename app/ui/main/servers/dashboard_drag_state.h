@@ -16,8 +16,6 @@ public:
     /// The columns as they are laid out now: the panes of the wide layout, or else their contents.
     QPointer<QWidget> leftColumn;
     QPointer<QWidget> rightColumn;
-    /// The wide layout, whose columns stand side by side. Otherwise the right one follows the left one.
-    bool sideBySide = false;
     /// The zone that hides a location dropped on it. It counts only while it is shown.
     QPointer<QWidget> hiddenDropArea;
     /// By block id. The server lists enter themselves.

@@ -36,9 +36,8 @@ QWidget* ServerListView::makeHeaderRow()
 {
     header_ = new ServerGroupHeader(isMain() ? "Серверы"_tr : "Скрытые"_tr, [this] { onHeaderTap(); });
     header_->setObjectName("group " + blockId_);
-    header_->setMenuAction([this](QPoint position) {
-        spawn(showServerListMenu(app_.settings, app_.servers.order, drag_, blockId_, position));
-    });
+    header_->setMenuAction(
+        [this](QPoint position) { spawn(showServerListMenu(app_.settings, app_.servers.order, blockId_, position)); });
     new LocationDragSource(
         header_,
         {.onTap = [this] { onHeaderTap(); },

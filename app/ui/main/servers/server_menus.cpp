@@ -13,18 +13,14 @@ const std::pair<ServerView, MenuEntry> kViews[] = {
 
 }  // namespace
 
-Task<> showServerListMenu(Settings& settings, ServerOrder& order, const DashboardDragState& drag, QString blockId,
-                          QPoint position)
+Task<> showServerListMenu(Settings& settings, ServerOrder& order, QString blockId, QPoint position)
 {
     std::vector<MenuEntry> entries;
     for (const auto& [view, entry] : kViews)
         entries.push_back(view == settings.serverView ? menuEntry(entry.id, Icon::check, entry.label) : entry);
-    if (const auto move = moveBlockEntry(settings, drag, blockId))
-        entries.push_back(*move);
+    entries.emplace_back(moveBlockEntry(settings, blockId)).startsGroup = true;
     if (blockId == "all" && order.hasManualOrder())
         entries.push_back(menuEntry("reset", Icon::restartAlt, "Сортировка по умолчанию"_tr));
-    if (entries.size() > std::size(kViews))
-        entries[std::size(kViews)].startsGroup = true;
 
     const auto choice = co_await showContextMenu(position, entries);
     if (choice == "move")

@@ -278,20 +278,6 @@ TEST_F(Home, GraphMenuSetsMovesAndClosesAndTheCardsFollowItsPlace)
     EXPECT_FALSE(ui.has("home card usage"));
 }
 
-TEST_F(Home, BlockMenusOfferTheOtherColumnOnlyWhereTheColumnsStandSideBySide)
-{
-    stored.showGraph = true;
-    open();
-    for (const QSize size : {UiDriver::kNarrow, UiDriver::kWide}) {
-        ui.resize(size);
-        for (const char* block : {"graph block", "group all"}) {
-            ui.rightClick(block);
-            EXPECT_EQ(ui.has("menu move"), size == UiDriver::kWide) << block << " " << size.width();
-            ui.key(Qt::Key_Escape);
-        }
-    }
-}
-
 TEST_F(Home, GraphDraggedOverTheServersSwapsWithThem)
 {
     stored.showGraph = true;
