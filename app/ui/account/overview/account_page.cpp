@@ -53,10 +53,9 @@ Task<> confirmSignOut(Account& account)
         co_await account.signOut();
 }
 
-/// Further from the card above than from its own.
 QWidget* sectionTitle(Text text)
 {
-    return padded({16, 16, 16, 6}, label(std::move(text), type::kLabel.muted()));
+    return padded({16, 6, 16, 6}, label(std::move(text), type::kLabel.muted()));
 }
 
 /// A row of a `rowsCard` that leads somewhere.

@@ -291,9 +291,6 @@ TEST_F(AccountOverview, TheSubscriptionTitleShowsWholeAndTheButtonMakesWayForIt)
         }
     }
     i18n::setUiLanguage(i18n::Language::ru);
-
-    const QRect support = box("Поддержка");
-    EXPECT_GT(support.top() - box("account renew").bottom(), box("support tickets").top() - support.bottom());
 }
 
 TEST_F(AccountOverview, EnglishDeviceFilterChipsNameTheirKindInThePlural)
