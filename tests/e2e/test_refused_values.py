@@ -118,8 +118,9 @@ def _unknown_strategy(template):
 
 
 TEMPLATES = {
-    "balancer strategy": ("us", _unknown_strategy, 'balancer "pool": strategy "fastest"'),
-    "two VLESS users": ("de", _second_user, 'outbound "proxy": VLESS needs exactly one user'),
+    "balancer strategy":
+        ("us", _unknown_strategy, 'routing.balancers[0].strategy.type: "fastest" is not a value that the core knows'),
+    "two VLESS users": ("de", _second_user, "outbounds[0]: VLESS needs exactly one user"),
 }
 
 
