@@ -90,7 +90,7 @@ void Subscription::restore()
         ++number;
     }
     if (!reasons.isEmpty())
-        logLine("sub: not taken from templates: " + reasons.join("; "));
+        logLine("sub: not taken from templates: " + listForLog(reasons));
     if (const auto cached = readServersCache(context_.settings.serversCache.value_or("")))
         adoptList(*cached);
     appliedLink_ = context_.settings.subscriptionUrl;
@@ -299,7 +299,7 @@ void Subscription::adopt(const SubscriptionResult& result)
         adoptJson(result);
     logLine("sub: " + summaryOf(catalog_, settings));
     if (const QStringList refused = refusedLinks(catalog_, result.linkRefusals); !refused.isEmpty())
-        logLine("sub: links that the core cannot take: " + refused.join("; "));
+        logLine("sub: links that the core cannot take: " + listForLog(refused));
 
     settings.serversCache = serversCacheText(catalog_.servers(), info_);
     settings.grantUnknown = false;
@@ -325,7 +325,7 @@ void Subscription::adoptJson(const SubscriptionResult& result)
     context_.settings.serverFallbacks = result.spareMap;
     catalog_.setTemplates(result.templates);
     if (!result.templates.reasons.isEmpty())
-        logLine("sub: not taken from templates: " + result.templates.reasons.join("; "));
+        logLine("sub: not taken from templates: " + listForLog(result.templates.reasons));
 }
 
 void Subscription::setBusy(bool busy)
