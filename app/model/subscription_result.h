@@ -29,7 +29,8 @@ struct SubscriptionResult {
     TemplateSet templates;
     SpareMap spareMap;
     bool jsonPresent = false;  ///< The JSON configurations were read: `templates`, `spareMap` and `rules` count.
-    bool deviceLimit = false;  ///< The device limit is reached, though the answer has servers or notes.
+    std::optional<QString> jsonUnreadable;  ///< Why the text of the JSON configurations could not be read.
+    bool deviceLimit = false;               ///< The device limit is reached, though the answer has servers or notes.
     RuleList rules;
     ServerList servers;  ///< Without placeholders.
     SubscriptionInfo info;

@@ -295,6 +295,8 @@ void Subscription::adopt(const SubscriptionResult& result)
     if (anotherLink)
         check_.discard();
     adoptList(result);
+    if (result.jsonUnreadable)
+        logLine("sub: templates not read: " + *result.jsonUnreadable);
     if (result.jsonPresent || anotherLink)
         adoptJson(result);
     logLine("sub: " + summaryOf(catalog_, settings));

@@ -181,6 +181,26 @@ TEST_F(Subscribing, TemplatesOutliveAFailedJsonRequestButNotTheirLink)
     EXPECT_FALSE(storedSettings().serverTemplates);
 }
 
+TEST_F(Subscribing, TemplatesThatCannotBeReadAreLoggedAndTheOldOnesStay)
+{
+    offerTemplates();
+    subscribe();
+    QByteArray crowded = "{";
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        crowded += (n ? ",\"" : "\"") + QByteArray::number(n) + "\":0";
+    const std::pair<QByteArray, QString> answers[] = {
+        {QByteArray(129, '[') + QByteArray(129, ']'), "nested deeper than 128 levels"},
+        {crowded + '}', "an object of more than 20000 members"},
+        {"<html>", "not JSON"},
+    };
+    for (const auto& [text, why] : answers) {
+        host.configsText = text;
+        refresh();
+        EXPECT_TRUE(log.contains("sub: templates not read: " + why)) << why.toStdString();
+        EXPECT_EQ(servers.catalog.templates().templates.size(), 1);
+    }
+}
+
 TEST_F(Subscribing, ALinkThatTheAccountReplacesMidwayIsDownloadedInItsTurn)
 {
     offerTemplates();
