@@ -111,9 +111,9 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
 {
     link = link.trimmed();
     const auto request = beginNewLink();
-    SubscriptionResult result;
+    std::optional<SubscriptionResult> result;
     try {
-        result = co_await downloader_.fetchWithBypass(link);
+        result = co_await download(link, request);
     } catch (const std::exception& error) {
         if (request.superseded())
             co_return LinkOutcome::overtaken;
@@ -121,13 +121,13 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
         failNewLink(errorText(error));
         co_return LinkOutcome::failed;
     }
-    if (request.superseded())
+    if (!result || request.superseded())
         co_return LinkOutcome::overtaken;
 
     context_.settings.subscriptionUrl = link;
     subscriptionLinkChanged_ = false;
     emit linkStored();
-    adopt(result);
+    adopt(*result);
     co_await context_.settings.saveSettings();
     if (request.superseded())
         co_return LinkOutcome::overtaken;
@@ -232,6 +232,15 @@ void Subscription::forget()
     check_.discard();
 }
 
+Task<std::optional<SubscriptionResult>> Subscription::download(QString link, Generation::Ticket request)
+{
+    try {
+        co_return co_await downloader_.fetchWithBypass(std::move(link), request);
+    } catch (const Abandoned&) {
+        co_return std::nullopt;
+    }
+}
+
 Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Ticket request)
 {
     const bool pingsFresh = isRecent(latency_.lastPingAll(), kPingsStayFresh);
@@ -239,10 +248,10 @@ Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Tick
     if (options.force || !isRecent(lastRefresh_, kDownloadStaysFresh)) {
         const QString link = context_.settings.subscriptionUrl.value();
         emit downloadStarting();
-        const SubscriptionResult result = co_await downloader_.fetchWithBypass(link);
-        if (request.superseded() || link != context_.settings.subscriptionUrl)
+        const auto result = co_await download(link, request);
+        if (!result || request.superseded() || link != context_.settings.subscriptionUrl)
             co_return;
-        adopt(result);
+        adopt(*result);
         context_.settings.save();
     }
     context_.state.notify();

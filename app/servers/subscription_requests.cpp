@@ -67,6 +67,7 @@ public:
                 throw;
         }
         // The system's resolver may be what fails.
+        route_.request.ensureCurrent();
         fixedAddress_ = co_await resolveOverHttps(route_.platform.network, link_.host);
         co_return co_await getSubscription();
     }
@@ -99,6 +100,7 @@ private:
 
     Task<SubscriptionResult> getSubscription() const
     try {
+        route_.request.ensureCurrent();
         const HttpClient client = makeClient();
         const HttpResponse answer = co_await client.fetch(requestFor(link_), kListLimits);
         const auto header = [&](const char* name) { return answer.header(QString(name)); };
@@ -114,6 +116,7 @@ private:
 
     Task<std::optional<QString>> getSubscriptionJson(Duration limit) const
     {
+        route_.request.ensureCurrent();
         try {
             const HttpClient client = makeClient();
             const HttpResponse answer =
@@ -135,6 +138,7 @@ private:
 
 Task<GrantAnswer> postGrant(SubscriptionRoute route, QString grant)
 try {
+    route.request.ensureCurrent();
     HttpRequest request{cabinetApiRoot().resolved(u"app/servers").value(), deviceHeaders(route), "POST"};
     request.setJsonBody({{"grant", grant}});
     const HttpClient client(route.platform.network, kConnectTimeout, {route.proxyPort});

@@ -167,6 +167,35 @@ TEST_F(Subscribing, SigningOutDuringADownloadOrAPassLeavesNothingBehind)
     EXPECT_FALSE(servers.health.lastPingFailed(serverAt(berlin.address)));
 }
 
+TEST_F(Subscribing, ASupersededDownloadAsksForNothingMore)
+{
+    offerTemplates();
+    const std::function<void()> interruptions[] = {
+        [&] { subscription.forget(); },
+        [&] { spawn(subscription.setSubscriptionLink(host.link("newer"))); },
+    };
+    for (const auto& interrupt : interruptions) {
+        for (const Duration hold : {1s, 20s}) {  // The answer, and none before the time limit, which tries again.
+            host.delay = {};
+            subscribe(host.link("older"));
+            host.delay = hold;
+            auto refreshing = subscription.refreshSubscription({.background = true, .force = true});
+            clock.advance(500ms);
+            const qsizetype asked = network.requests.size();
+            interrupt();
+            host.delay = {};
+            clock.await(std::move(refreshing));
+            clock.advance(1min);
+
+            const auto later = network.requests.sliced(asked);
+            EXPECT_FALSE(std::ranges::any_of(later, [](const auto& request) {
+                return request.target.contains("older") || request.target.contains("dns") ||
+                       request.target.startsWith("/resolve");
+            })) << hold.count();
+        }
+    }
+}
+
 TEST_F(Subscribing, TemplatesOutliveAFailedJsonRequestButNotTheirLink)
 {
     offerTemplates();
