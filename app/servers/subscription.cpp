@@ -37,6 +37,20 @@ QString summaryOf(const ServerCatalog& catalog, const SettingsValues& settings)
                .arg(catalog.templates().templates.size());
 }
 
+/// Each map becomes one object in the settings, which must stay within what their reader takes.
+template <typename Map>
+Map storable(Map map, const char* what)
+{
+    if (map.size() <= json::kMaxMembers)
+        return map;
+    logLine(QString("sub: %1 %2 left out, as the settings hold %3 at most")
+                .arg(map.size() - json::kMaxMembers)
+                .arg(what)
+                .arg(json::kMaxMembers));
+    map.erase(std::next(map.cbegin(), json::kMaxMembers), map.cend());
+    return map;
+}
+
 /// The servers that have no template to stand in for a link that holds a value which the core refuses.
 QStringList refusedLinks(const ServerCatalog& catalog, const QHash<QString, QString>& linkRefusals)
 {
@@ -332,9 +346,11 @@ void Subscription::adoptList(const SubscriptionResult& result)
 
 void Subscription::adoptJson(const SubscriptionResult& result)
 {
+    TemplateSet templates = result.templates;
+    templates.templates = storable(std::move(templates.templates), "templates");
     context_.settings.subRules = result.rules;
-    context_.settings.serverFallbacks = result.spareMap;
-    catalog_.setTemplates(result.templates);
+    context_.settings.serverFallbacks = storable(result.spareMap, "spares");
+    catalog_.setTemplates(std::move(templates));
     if (!result.templates.reasons.isEmpty())
         logLine("sub: not taken from templates: " + listForLog(result.templates.reasons));
 }

@@ -51,6 +51,24 @@ TEST_F(SettingsFile, DamagedFileFallsBackToItsCopyButADeletedOneDoesNot)
     EXPECT_FALSE(start().killSwitch);
 }
 
+TEST_F(SettingsFile, DamagedFileWithoutAUsableCopyIsKeptAsideBeforeAnythingOverwritesIt)
+{
+    writeFile(file, R"({"killSwitch":true,)");
+    writeFile(file + ".bak", "[]");
+    start().set(&Settings::lanShare, true);
+    clock.settle();
+
+    EXPECT_EQ(readFile(file + ".damaged"), R"({"killSwitch":true,)");
+    EXPECT_TRUE(log.contains("settings: the damaged file is kept as settings.json.damaged"));
+    EXPECT_TRUE(start().lanShare);
+
+    writeFile(file, "newer");
+    writeFile(file + ".bak", "");
+    start();
+    EXPECT_EQ(readFile(file + ".damaged"), "newer");
+    EXPECT_EQ(files().filter(".damaged").size(), 1);
+}
+
 TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
 {
     writeFile(file,
