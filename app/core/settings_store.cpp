@@ -171,9 +171,10 @@ Task<> SettingsStore::writeText(QByteArray text, bool quiet)
 
     spawn(deleteAfter(write, first));
     logLine("settings: async save failed: " + failure->text() + "; writing synchronously");
+    // Waited for to its end, but aside: the servers cache makes the text megabytes long.
     const QString second = nextTempFile();
     const auto removeLeftover = qScopeGuard([&] { deleteQuietly(second); });
-    platform_.disk.writeDurably(second, text);
+    co_await runOnWorker([&disk = platform_.disk, second, text] { disk.writeDurably(second, text); });
     co_await replaceFile(second, text);
     logLine("settings: saved (sync)");
 }
@@ -196,7 +197,7 @@ Task<> SettingsStore::replaceFile(QString temporary, QByteArray text)
     }
 
     try {
-        writeFile(backupFile(), text);
+        co_await runOnWorker([backup = backupFile(), text] { writeFile(backup, text); });  // Megabytes for long lists.
     } catch (const FileError& error) {
         logLine("settings: backup not written: " + error.text());
     }

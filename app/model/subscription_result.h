@@ -37,6 +37,8 @@ struct SubscriptionResult {
     QStringList notes;  ///< The names of the placeholders.
     /// Why the core cannot take a server's link, by server key; judged where the answer is read.
     QHash<QString, QString> linkRefusals;
+    /// The text that keeps the list for the next start, made where the answer is read: it grows with the list.
+    std::optional<QString> serversCache;
 };
 
 }  // namespace kivo

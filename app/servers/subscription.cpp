@@ -326,7 +326,7 @@ void Subscription::adopt(const SubscriptionResult& result)
     if (const QStringList refused = refusedLinks(catalog_, result.linkRefusals); !refused.isEmpty())
         logLine("sub: links that the core cannot take: " + listForLog(refused));
 
-    settings.serversCache = serversCacheText(catalog_.servers(), info_);
+    settings.serversCache = result.serversCache ? result.serversCache : serversCacheText(catalog_.servers(), info_);
     settings.grantUnknown = false;
     deviceLimitReached_ = false;
     lastRefresh_ = now();

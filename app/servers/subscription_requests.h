@@ -18,6 +18,10 @@ struct SubscriptionRoute {
     Generation::Ticket request;
 };
 
+/// What a download adds to the servers of an answer: the panel's templates, the links that the core cannot take and the
+/// text that caches the list. Each grows with the list, so it is made on workers.
+Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, std::optional<QString> jsonText);
+
 /// The list behind a link, with the panel's templates when those can be had too.
 Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString link);
 
