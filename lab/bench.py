@@ -27,9 +27,10 @@ GOALS = {
     "connect_cpu_ms": (100, "the app's own CPU time for one connect"),
     "apply_1000_ms": (100, "parse and apply 1,000 servers"),
     "apply_growth": (12, "10,000 servers over 1,000"),
+    "long_list_stall_ms": (100, "longest hold of the UI thread while 100,000 servers are read, applied and saved"),
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
     "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
-    "stall_ms": (50, "longest hold of the UI thread in a refresh, and in a route check over 30 MB of geo data"),
+    "stall_ms": (50, "longest hold of the UI thread in the first minute with 1,000 servers, a refresh and a route check"),
 }
 
 
@@ -156,11 +157,11 @@ def measure_inside(lab):
     geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
     process = start_lab_program(lab, "bench.exe", stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
-        output, errors = process.communicate(timeout=600)
+        output, errors = process.communicate(timeout=900)
     except subprocess.TimeoutExpired:
         lab.wine.run("taskkill", "/f", "/im", "bench.exe", check=False)
         output, errors = process.communicate()
-        print(f"bench.exe did not finish in 10 minutes; its figures so far follow. {errors[-300:]}")
+        print(f"bench.exe did not finish in 15 minutes; its figures so far follow. {errors[-300:]}")
     else:
         if process.returncode:
             raise RuntimeError(f"bench.exe failed: {errors[-500:]}")
@@ -179,6 +180,10 @@ def measure_inside(lab):
         "judge_regexp_400k_ms": median.get("judge_regexp_400k"),
         "judge_regexp_1m_ms": median.get("judge_regexp_1m"),
         "judge_1000_ms": median.get("judge_1000"),
+        "start_stall_ms": median.get("start_stall"),
+        "long_list_apply_ms": median.get("long_list_apply"),
+        "long_list_stall_ms": median.get("long_list_stall"),
+        "long_list_save_ms": median.get("long_list_save"),
     }
     return {name: value for name, value in figures.items() if value is not None}
 
@@ -201,7 +206,7 @@ def run():
         "connect_over_tls_floor": ("connect_cpu_ms", "tls_floor_ms"),
     }
     figures |= {name: figures[a] / figures[b] for name, (a, b) in derived.items() if a in figures and b in figures}
-    if stalls := [figures[name] for name in ("refresh_stall_ms", "route_check_stall_ms") if name in figures]:
+    if stalls := [figures[name] for name in ("start_stall_ms", "refresh_stall_ms", "route_check_stall_ms") if name in figures]:
         figures["stall_ms"] = max(stalls)
 
     print(f"\n{'':20} {'measured':>9} {'at most':>8}")

@@ -18,7 +18,7 @@ struct AccountServices {
           cabinetClient(context.platform, servers.fetchCores),
           cabinetCalls(context.settings, cabinetClient),
           account(context, cabinetClient, cabinetCalls, servers.subscription, *vpnControl),
-          accountWatch(context, account, servers.subscription, servers.downloader),
+          accountWatch(context, account, servers.subscription),
           devices(context, cabinetCalls, account),
           tvPairing(cabinetCalls),
           invites(cabinetCalls, account),

@@ -17,13 +17,8 @@ constexpr Duration kDefaultRecheck = 1h;
 
 }  // namespace
 
-AccountWatch::AccountWatch(Context context, Account& account, Subscription& subscription,
-                           SubscriptionDownloader& downloader)
-    : settings_(context.settings),
-      state_(context.state),
-      account_(account),
-      subscription_(subscription),
-      downloader_(downloader)
+AccountWatch::AccountWatch(Context context, Account& account, Subscription& subscription)
+    : settings_(context.settings), state_(context.state), account_(account), subscription_(subscription)
 {
     connect(&subscription, &Subscription::shownWithoutRefresh, this, &AccountWatch::periodicRefreshTick);
 }
@@ -103,10 +98,10 @@ Task<> AccountWatch::checkPaymentTerm(bool force)
 
     std::optional<QString> revoked;
     try {
-        const SubscriptionResult result = co_await downloader_.fetchWithBypass(link);
-        const bool changed = result.info.expiry != term;
-        if (settings_.subscriptionUrl == link && !subscription_.subscriptionBusy() && (changed || force))
-            applyTerm(result, changed);
+        const auto result = co_await subscription_.download(link);
+        const bool changed = result && result->info.expiry != term;
+        if (result && settings_.subscriptionUrl == link && !subscription_.subscriptionBusy() && (changed || force))
+            applyTerm(*result, changed);
     } catch (const AccessRevokedError& error) {
         revoked = error.text();
     } catch (const Error&) {

@@ -8,7 +8,7 @@ namespace kivo {
 /// or a change to the account. Nothing is downloaded while the window is hidden.
 class AccountWatch : public QObject {
 public:
-    AccountWatch(Context context, Account& account, Subscription& subscription, SubscriptionDownloader& downloader);
+    AccountWatch(Context context, Account& account, Subscription& subscription);
 
     /// For 15 minutes, or until the subscription's term changes, asks for the term every 10 s.
     void startPaymentWait();
@@ -32,7 +32,6 @@ private:
     AppState& state_;
     Account& account_;
     Subscription& subscription_;
-    SubscriptionDownloader& downloader_;
 
     std::optional<Time> paymentWaitUntil_;
     Timer paymentWaitTimer_;

@@ -6,6 +6,8 @@ namespace kivo {
 namespace {
 
 constexpr Duration kRetryPause = 600s;
+/// The cabinet is asked for 90 days. More could crowd the settings past what their reader takes.
+constexpr qsizetype kMostDays = 1000;
 
 QList<TrafficDay> readDays(const Json& answer)
 {
@@ -17,6 +19,10 @@ QList<TrafficDay> readDays(const Json& answer)
             days.append({day, field::looseInteger(entry, "bytes").value_or(0)});
     }
     std::ranges::sort(days, {}, &TrafficDay::day);
+    if (days.size() > kMostDays) {
+        logLine(QString("cabinet: traffic by days: the oldest %1 days left out").arg(days.size() - kMostDays));
+        days.remove(0, days.size() - kMostDays);
+    }
     return days;
 }
 

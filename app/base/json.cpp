@@ -6,10 +6,8 @@
 namespace kivo::json {
 namespace {
 
-constexpr std::size_t kMaxDepth = 128;  // Copying and writing a value recurse.
-constexpr int kMaxMembers = 20'000;     // An ordered object finds its keys by linear search.
-
-bool withinBounds(QByteArrayView bytes)
+/// Empty when the bytes keep within the bounds.
+QString boundsProblem(QByteArrayView bytes)
 {
     std::vector<int> memberCounts{0};
     bool inText = false;
@@ -22,27 +20,33 @@ bool withinBounds(QByteArrayView bytes)
             inText = true;
         } else if (c == '{' || c == '[') {
             if (memberCounts.size() > kMaxDepth)
-                return false;
+                return QString("nested deeper than %1 levels").arg(kMaxDepth);
             memberCounts.push_back(0);
         } else if ((c == '}' || c == ']') && memberCounts.size() > 1) {
             memberCounts.pop_back();
-        } else if (c == '\0' || (c == ':' && ++memberCounts.back() > kMaxMembers)) {
-            return false;  // The parser would take a NUL for the end of the input.
+        } else if (c == '\0') {
+            return "a NUL character";  // The parser would take it for the end of the input.
+        } else if (c == ':' && ++memberCounts.back() > kMaxMembers) {
+            return QString("an object of more than %1 members").arg(kMaxMembers);
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-std::optional<Json> parse(QByteArrayView bytes)
+std::optional<Json> parse(QByteArrayView bytes, QString* problem)
 {
-    if (!withinBounds(bytes))
-        return std::nullopt;
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return std::optional<Json>(std::in_place, std::move(value));
+    QString found = boundsProblem(bytes);
+    if (found.isEmpty()) {
+        Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+        if (!value.is_discarded())
+            return std::optional<Json>(std::in_place, std::move(value));
+        found = "not JSON";
+    }
+    if (problem)
+        *problem = found;
+    return std::nullopt;
 }
 
 QByteArray encode(const Json& value, int indent)

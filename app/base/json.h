@@ -16,8 +16,14 @@ using Json = nlohmann::ordered_json;
 /// Access for JSON from outside: nothing here throws, and a value of another kind is simply none.
 namespace json {
 
-/// None when the bytes are not JSON in UTF-8, or are nested or crowded beyond anything that a real document needs.
-std::optional<Json> parse(QByteArrayView bytes);
+/// How deep `parse` lets values nest, and how many members it lets an object have. Whatever the app stores must stay
+/// within them, or the next start cannot read it.
+inline constexpr std::size_t kMaxDepth = 128;  // Copying and writing a value recurse.
+inline constexpr int kMaxMembers = 20'000;     // An ordered object finds its keys by linear search.
+
+/// None when the bytes are not JSON in UTF-8, or are nested or crowded beyond the bounds above; then `problem`, when
+/// given, says which.
+std::optional<Json> parse(QByteArrayView bytes, QString* problem = nullptr);
 /// Compact UTF-8, or indented by so many blanks.
 QByteArray encode(const Json& value, int indent = -1);
 

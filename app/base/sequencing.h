@@ -58,6 +58,14 @@ public:
         /// Also true once the generation's owner is gone.
         bool superseded() const { return generation_.expired(); }
 
+        /// Unwinds the flow with `Abandoned` once it is superseded: for the step that must not be taken then, such as
+        /// a request on behalf of what the user has left.
+        void ensureCurrent() const
+        {
+            if (superseded())
+                throw Abandoned{};
+        }
+
         /// One wait of the flow that holds the ticket: it unwinds with `Abandoned` if it was superseded meanwhile.
         template <typename T>
         Task<T> step(Task<T> task) const

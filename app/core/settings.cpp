@@ -14,15 +14,11 @@ Settings::Settings(Platform platform, const QString& file, AppState& state)
 void Settings::load()
 {
     const Json document = store_.load();
-    auto [values, problems, refusedRules, refusedLanAddresses] = readSettingsDocument(document);
-    for (const auto& problem : problems)
-        logLine("settings: unreadable value, using defaults: " + problem);
-    for (const auto& rule : refusedRules)
-        logLine("settings: user rule dropped: " + rule);
-    for (const auto& address : refusedLanAddresses)
-        logLine("settings: blocked LAN device dropped: " + QString::fromUtf8(json::encode(Json(address))));
+    SettingsReading reading = readSettingsDocument(document);
+    logEach("settings: unreadable value, using defaults: ", reading.problems);
+    logDroppedEntries(reading);
 
-    static_cast<SettingsValues&>(*this) = std::move(values);
+    static_cast<SettingsValues&>(*this) = std::move(reading.values);
     loaded_ = true;
     applyLanguage();
     if (selectedId != json::text(json::member(document, "selectedId")))

@@ -66,7 +66,7 @@ Json encode(const QMap<QString, T>& value)
 {
     Json object = Json::object();
     for (const auto& [key, entry] : value.asKeyValueRange())
-        object[key.toStdString()] = encode(entry);
+        object.get_ref<Json::object_t&>().emplace_back(key.toStdString(), encode(entry));  // No search: keys differ.
     return object;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/base/error.h"
 #include "app/base/ip_address.h"
+#include "app/base/log.h"
 #include "app/core/settings_codec.h"
 
 #include <functional>
@@ -309,6 +310,15 @@ SettingsReading readSettingsDocument(const Json& document)
         return true;
     });
     return reading;
+}
+
+void logDroppedEntries(const SettingsReading& reading)
+{
+    logEach("settings: user rule dropped: ", reading.refusedRules);
+    QStringList addresses;
+    for (const QString& address : reading.refusedLanAddresses)
+        addresses.append(QString::fromUtf8(json::encode(Json(address))));
+    logEach("settings: blocked LAN device dropped: ", addresses);
 }
 
 }  // namespace kivo

@@ -20,6 +20,9 @@ struct SettingsReading {
 /// Reads the current keys and those of old versions. Never throws.
 SettingsReading readSettingsDocument(const Json& document);
 
+/// Logs the entries that the reading left out.
+void logDroppedEntries(const SettingsReading& reading);
+
 /// The keys of the preferences, in the document's order, each with the section of a settings export that carries it,
 /// or none for those that belong to this computer.
 QList<std::pair<QString, std::optional<QString>>> preferenceKeys();

@@ -115,10 +115,13 @@ std::optional<Preferences> importedPreferences(const SettingsValues& current, co
         taken = true;
     }
 
+    if (!taken)
+        return std::nullopt;
     const auto reading = readSettingsDocument(document);
-    const bool whole =
-        reading.problems.isEmpty() && reading.refusedRules.isEmpty() && reading.refusedLanAddresses.isEmpty();
-    return taken && whole ? std::optional<Preferences>(reading.values) : std::nullopt;
+    if (!reading.problems.isEmpty())
+        return std::nullopt;
+    logDroppedEntries(reading);
+    return reading.values;
 }
 
 }  // namespace kivo

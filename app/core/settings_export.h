@@ -19,8 +19,8 @@ QStringList exportSections(const Json& file);
 QStringList exportSectionKeys(const QString& section);
 
 /// The current preferences with each chosen section that the file holds replaced whole: a key that the file lacks
-/// returns to its default. None when the file holds none of them, a value of the wrong kind, a rule that a new rule
-/// could not be, or a blocked LAN device that is no IP address.
+/// returns to its default. None when the file holds none of them, or a value of the wrong kind. A rule that a new rule
+/// could not be, and a blocked LAN device that is no IP address, are left out and logged, as when the file is read.
 std::optional<Preferences> importedPreferences(const SettingsValues& current, const Json& file,
                                                const QStringList& chosen);
 

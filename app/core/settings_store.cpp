@@ -64,9 +64,25 @@ std::optional<Json> SettingsStore::readFileOrBackup() const
         return document;  // Deleting the file is how one starts afresh, so the copy is not read then.
 
     document = readJsonFile(backupFile());
-    logLine(document ? "settings: the file is damaged, loaded the backup"
-                     : "settings: the file is damaged and there is no usable backup");
+    if (document) {
+        logLine("settings: the file is damaged, loaded the backup");
+        return document;
+    }
+    logLine("settings: the file is damaged and there is no usable backup");
+    setDamagedFileAside();
     return document;
+}
+
+/// The next save would overwrite all that is left of the user's settings, which someone may yet recover by hand.
+void SettingsStore::setDamagedFileAside() const
+{
+    const QString aside = file_ + ".damaged";
+    try {
+        platform_.disk.replace(file_, aside);
+        logLine("settings: the damaged file is kept as " + baseName(aside));
+    } catch (const FileError& error) {
+        logLine("settings: the damaged file could not be kept: " + error.text());
+    }
 }
 
 /// Gives true when the file holds a secret in the clear.
@@ -156,9 +172,10 @@ Task<> SettingsStore::writeText(QByteArray text, bool quiet)
 
     spawn(deleteAfter(write, first));
     logLine("settings: async save failed: " + failure->text() + "; writing synchronously");
+    // Waited for to its end, but aside: the servers cache makes the text megabytes long.
     const QString second = nextTempFile();
     const auto removeLeftover = qScopeGuard([&] { deleteQuietly(second); });
-    platform_.disk.writeDurably(second, text);
+    co_await runOnWorker([&disk = platform_.disk, second, text] { disk.writeDurably(second, text); });
     co_await replaceFile(second, text);
     logLine("settings: saved (sync)");
 }
@@ -181,7 +198,7 @@ Task<> SettingsStore::replaceFile(QString temporary, QByteArray text)
     }
 
     try {
-        writeFile(backupFile(), text);
+        co_await runOnWorker([backup = backupFile(), text] { writeFile(backup, text); });  // Megabytes for long lists.
     } catch (const FileError& error) {
         logLine("settings: backup not written: " + error.text());
     }

@@ -24,6 +24,7 @@ public:
 
 private:
     std::optional<Json> readFileOrBackup() const;
+    void setDamagedFileAside() const;
     bool revealSecrets(Json& document);
     Json withSecretsProtected(Json document, const QMap<std::string, QString>& kept) const;
     bool announce(const Json& document);

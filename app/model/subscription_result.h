@@ -29,13 +29,16 @@ struct SubscriptionResult {
     TemplateSet templates;
     SpareMap spareMap;
     bool jsonPresent = false;  ///< The JSON configurations were read: `templates`, `spareMap` and `rules` count.
-    bool deviceLimit = false;  ///< The device limit is reached, though the answer has servers or notes.
+    std::optional<QString> jsonUnreadable;  ///< Why the text of the JSON configurations could not be read.
+    bool deviceLimit = false;               ///< The device limit is reached, though the answer has servers or notes.
     RuleList rules;
     ServerList servers;  ///< Without placeholders.
     SubscriptionInfo info;
     QStringList notes;  ///< The names of the placeholders.
     /// Why the core cannot take a server's link, by server key; judged where the answer is read.
     QHash<QString, QString> linkRefusals;
+    /// The text that keeps the list for the next start, made where the answer is read: it grows with the list.
+    std::optional<QString> serversCache;
 };
 
 }  // namespace kivo

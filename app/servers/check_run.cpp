@@ -4,6 +4,9 @@ namespace kivo {
 namespace {
 
 constexpr Duration kPausesBeforeRetries[] = {0ms, 1500ms};
+/// Opening a probe's connections, and their TLS, are worked out on the UI thread: a thousand at once held it for
+/// seconds.
+constexpr Duration kProbeStagger = 30ms;
 
 }  // namespace
 
@@ -66,12 +69,16 @@ Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits)
 {
     std::vector<Task<>> probes;
     for (const Target& target : targets)
-        probes.push_back(probe(target, limits));
+        probes.push_back(probe(target, limits, kProbeStagger * std::ssize(probes)));
     return whenAll(std::move(probes));
 }
 
-Task<> CheckRun::probe(Target target, ProbeLimits limits)
+Task<> CheckRun::probe(Target target, ProbeLimits limits, Duration startDelay)
 {
+    if (startDelay > 0ms)
+        co_await delay(startDelay);
+    if (!current())
+        co_return;
     const auto time = co_await orNone(httpProbeThroughProxy(network_, target.port, limits));
     if (!current())
         co_return;

@@ -58,19 +58,21 @@ Task<> Latency::pingThenCheck(ServerList servers)
     check_.startServerCheck();
 }
 
-Task<> Latency::pingStaggered(const ServerList& servers)
+/// Each ping begins when its turn comes, not all at once: a long list would hold the UI thread.
+Task<> Latency::pingStaggered(ServerList servers)
 {
     std::vector<Task<>> pings;
-    for (const ServerEntry& server : servers)
-        pings.push_back(pingServer(server.serverKey(), kStagger * std::ssize(pings)));
-    return whenAll(std::move(pings));
+    for (const ServerEntry& server : servers) {
+        if (!pings.empty())
+            co_await delay(kStagger);
+        pings.push_back(pingServer(server.serverKey()));
+    }
+    co_await whenAll(std::move(pings));
 }
 
 /// The list may be replaced during any wait: a server that has left it is not measured, and leaves no mark.
-Task<> Latency::pingServer(QString serverKey, Duration startDelay)
+Task<> Latency::pingServer(QString serverKey)
 {
-    if (startDelay > 0ms)
-        co_await delay(startDelay);
     const auto server = catalog_.find(serverKey);
     if (!server)
         co_return;

@@ -25,8 +25,8 @@ public:
 
 private:
     Task<> pingThenCheck(ServerList servers);
-    Task<> pingStaggered(const ServerList& servers);
-    Task<> pingServer(QString serverKey, Duration startDelay);
+    Task<> pingStaggered(ServerList servers);
+    Task<> pingServer(QString serverKey);
     Task<std::optional<int>> measureServer(ServerEntry server);
 
     AppState& state_;

@@ -52,10 +52,13 @@ Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entr
 
     const QList<quint16> ports = platform.network.reserveLocalPorts(int(entries.size()));
     const auto source = outside ? std::optional(outside->toString()) : std::nullopt;
-    const PingConfig config =
-        buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, cores.verbose());
-    co_await cores.runHelperCore(json::encode(config.document),
-                                 [&] { return withTimeLimit(job(config.ports), kJobLimit); });
+    // A document for a thousand servers takes a while to build.
+    const auto [config, text] = co_await runOnWorker([&, verbose = cores.verbose()] {
+        PingConfig built = buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, verbose);
+        QByteArray encoded = json::encode(built.document);
+        return std::pair(std::move(built), std::move(encoded));
+    });
+    co_await cores.runHelperCore(text, [&] { return withTimeLimit(job(config.ports), kJobLimit); });
 }
 
 }  // namespace kivo

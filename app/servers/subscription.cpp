@@ -37,6 +37,20 @@ QString summaryOf(const ServerCatalog& catalog, const SettingsValues& settings)
                .arg(catalog.templates().templates.size());
 }
 
+/// Each map becomes one object in the settings, which must stay within what their reader takes.
+template <typename Map>
+Map storable(Map map, const char* what)
+{
+    if (map.size() <= json::kMaxMembers)
+        return map;
+    logLine(QString("sub: %1 %2 left out, as the settings hold %3 at most")
+                .arg(map.size() - json::kMaxMembers)
+                .arg(what)
+                .arg(json::kMaxMembers));
+    map.erase(std::next(map.cbegin(), json::kMaxMembers), map.cend());
+    return map;
+}
+
 /// The servers that have no template to stand in for a link that holds a value which the core refuses.
 QStringList refusedLinks(const ServerCatalog& catalog, const QHash<QString, QString>& linkRefusals)
 {
@@ -90,7 +104,7 @@ void Subscription::restore()
         ++number;
     }
     if (!reasons.isEmpty())
-        logLine("sub: not taken from templates: " + reasons.join("; "));
+        logLine("sub: not taken from templates: " + listForLog(reasons));
     if (const auto cached = readServersCache(context_.settings.serversCache.value_or(""))) {
         adoptList(*cached);
         spawn(catalog_.judgeLinks());
@@ -113,9 +127,9 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
 {
     link = link.trimmed();
     const auto request = beginNewLink();
-    SubscriptionResult result;
+    std::optional<SubscriptionResult> result;
     try {
-        result = co_await downloader_.fetchWithBypass(link);
+        result = co_await download(link, request);
     } catch (const std::exception& error) {
         if (request.superseded())
             co_return LinkOutcome::overtaken;
@@ -123,13 +137,13 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
         failNewLink(errorText(error));
         co_return LinkOutcome::failed;
     }
-    if (request.superseded())
+    if (!result || request.superseded())
         co_return LinkOutcome::overtaken;
 
     context_.settings.subscriptionUrl = link;
     subscriptionLinkChanged_ = false;
     emit linkStored();
-    adopt(result);
+    adopt(*result);
     co_await context_.settings.saveSettings();
     if (request.superseded())
         co_return LinkOutcome::overtaken;
@@ -234,6 +248,15 @@ void Subscription::forget()
     check_.discard();
 }
 
+Task<std::optional<SubscriptionResult>> Subscription::download(QString link, Generation::Ticket request)
+{
+    try {
+        co_return co_await downloader_.fetchWithBypass(std::move(link), request);
+    } catch (const Abandoned&) {
+        co_return std::nullopt;
+    }
+}
+
 Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Ticket request)
 {
     const bool pingsFresh = isRecent(latency_.lastPingAll(), kPingsStayFresh);
@@ -241,10 +264,10 @@ Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Tick
     if (options.force || !isRecent(lastRefresh_, kDownloadStaysFresh)) {
         const QString link = context_.settings.subscriptionUrl.value();
         emit downloadStarting();
-        const SubscriptionResult result = co_await downloader_.fetchWithBypass(link);
-        if (request.superseded() || link != context_.settings.subscriptionUrl)
+        const auto result = co_await download(link, request);
+        if (!result || request.superseded() || link != context_.settings.subscriptionUrl)
             co_return;
-        adopt(result);
+        adopt(*result);
         context_.settings.save();
     }
     context_.state.notify();
@@ -297,13 +320,15 @@ void Subscription::adopt(const SubscriptionResult& result)
     if (anotherLink)
         check_.discard();
     adoptList(result);
+    if (result.jsonUnreadable)
+        logLine("sub: templates not read: " + *result.jsonUnreadable);
     if (result.jsonPresent || anotherLink)
         adoptJson(result);
     logLine("sub: " + summaryOf(catalog_, settings));
     if (const QStringList refused = refusedLinks(catalog_, result.linkRefusals); !refused.isEmpty())
-        logLine("sub: links that the core cannot take: " + refused.join("; "));
+        logLine("sub: links that the core cannot take: " + listForLog(refused));
 
-    settings.serversCache = serversCacheText(catalog_.servers(), info_);
+    settings.serversCache = result.serversCache ? result.serversCache : serversCacheText(catalog_.servers(), info_);
     settings.grantUnknown = false;
     deviceLimitReached_ = false;
     lastRefresh_ = now();
@@ -323,11 +348,13 @@ void Subscription::adoptList(const SubscriptionResult& result)
 
 void Subscription::adoptJson(const SubscriptionResult& result)
 {
+    TemplateSet templates = result.templates;
+    templates.templates = storable(std::move(templates.templates), "templates");
     context_.settings.subRules = result.rules;
-    context_.settings.serverFallbacks = result.spareMap;
-    catalog_.setTemplates(result.templates);
+    context_.settings.serverFallbacks = storable(result.spareMap, "spares");
+    catalog_.setTemplates(std::move(templates));
     if (!result.templates.reasons.isEmpty())
-        logLine("sub: not taken from templates: " + result.templates.reasons.join("; "));
+        logLine("sub: not taken from templates: " + listForLog(result.templates.reasons));
 }
 
 void Subscription::setBusy(bool busy)

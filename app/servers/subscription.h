@@ -70,6 +70,12 @@ public:
     /// next, ends with one more download. Saving is the caller's.
     void replaceStoredLink(const QString& link);
 
+    /// The list behind the stored link, for a caller that decides itself what to take of it. None once a newer link or
+    /// a sign-out has come meanwhile: from then on no request is made.
+    Task<std::optional<SubscriptionResult>> download(QString link)
+    {
+        return download(std::move(link), generation_.current());
+    }
     /// Takes a download of the stored link that the caller made: applies it, saves, notifies and starts pinging the
     /// servers that are new.
     void applySubscription(const SubscriptionResult& result);
@@ -89,6 +95,7 @@ signals:
     void shownWithoutRefresh();
 
 private:
+    Task<std::optional<SubscriptionResult>> download(QString link, Generation::Ticket request);
     Task<> downloadAndMeasure(RefreshOptions options, Generation::Ticket request);
     Task<> reportRefreshFailure(Failure failure, bool background);
     void onRefreshTick();

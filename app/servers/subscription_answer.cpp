@@ -78,6 +78,11 @@ bool mentionsDeviceLimit(const QStringList& notes)
 
 SubscriptionResult readSubscriptionAnswer(const QString& body, const HeaderLookup& header, qint64 status)
 {
+    return judgeSubscriptionAnswer(readSubscriptionBody(body), header, status);
+}
+
+SubscriptionResult readSubscriptionBody(const QString& body)
+{
     SubscriptionResult result;
     for (ServerEntry& entry : parseSubscriptionBody(body)) {
         if (!entry.isPlaceholder())
@@ -85,7 +90,12 @@ SubscriptionResult readSubscriptionAnswer(const QString& body, const HeaderLooku
         else if (const QString note = entry.name.trimmed(); !note.isEmpty())
             result.notes.append(note);
     }
+    numberServers(result.servers);  // So that their keys are those that the list will give them.
+    return result;
+}
 
+SubscriptionResult judgeSubscriptionAnswer(SubscriptionResult result, const HeaderLookup& header, qint64 status)
+{
     // Notes are the operator's own words for a refusal, and are shown in place of ours.
     const bool limitReached = header("x-hwid-max-devices-reached") == "true";
     if (result.notes.isEmpty() && limitReached)

@@ -31,9 +31,12 @@ try {
     return false;
 }
 
-PanelConfigs parseJsonConfigs(const QString& text)
+PanelConfigs parseJsonConfigs(const QString& text, std::optional<QString>& problem)
 {
-    Json list = json::parse(text.toUtf8()).value_or(nullptr);
+    QString found;
+    Json list = json::parse(text.toUtf8(), &found).value_or(nullptr);
+    if (!found.isEmpty())
+        problem = found;
     if (!list.is_array())
         list = Json::array({std::move(list)});
 
@@ -216,7 +219,7 @@ SubscriptionResult mergeSubscriptionJson(SubscriptionResult result, const std::o
     if (!jsonText || result.servers.isEmpty())
         return result;
 
-    const PanelConfigs configs = parseJsonConfigs(*jsonText);
+    const PanelConfigs configs = parseJsonConfigs(*jsonText, result.jsonUnreadable);
     result.jsonPresent = !configs.empty();
     result.rules = rulesFromJson(configs);
     result.spareMap = spareServersFromJson(configs);

@@ -8,6 +8,7 @@
 #include "app/net/user_agent.h"
 #include "app/servers/access_grant.h"
 #include "app/servers/fetch_cores.h"
+#include "app/servers/servers_cache.h"
 #include "app/servers/subscription_answer.h"
 #include "app/servers/subscription_json.h"
 #include "app/servers/subscription_link.h"
@@ -39,21 +40,22 @@ HttpHeaders deviceHeaders(const SubscriptionRoute& route)
             {"x-device-model", printableAscii(route.identity.deviceModel)}};
 }
 
-/// The answer with its templates, and with the links that the core cannot take: judging a link builds its outbound,
-/// which for a long list would hold the UI thread.
-Task<SubscriptionResult> withTemplates(SubscriptionResult result, std::optional<QString> jsonText)
+}  // namespace
+
+Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, std::optional<QString> jsonText)
 {
     return runOnWorker([=] {
         SubscriptionResult merged = mergeSubscriptionJson(result, jsonText);
-        ServerList numbered = merged.servers;
-        numberServers(numbered);  // As the list will be, for the keys.
-        for (const ServerEntry& server : std::as_const(numbered)) {
-            if (const auto refusal = linkRefusal(server))
+        for (const ServerEntry& server : std::as_const(merged.servers)) {
+            if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
                 merged.linkRefusals.insert(server.serverKey(), *refusal);
         }
+        merged.serversCache = serversCacheText(merged.servers, merged.info);
         return merged;
     });
 }
+
+namespace {
 
 /// The requests for one link. It must outlive them.
 class LinkDownload {
@@ -69,6 +71,7 @@ public:
                 throw;
         }
         // The system's resolver may be what fails.
+        route_.request.ensureCurrent();
         fixedAddress_ = co_await resolveOverHttps(route_.platform.network, link_.host);
         co_return co_await getSubscription();
     }
@@ -101,10 +104,13 @@ private:
 
     Task<SubscriptionResult> getSubscription() const
     try {
+        route_.request.ensureCurrent();
         const HttpClient client = makeClient();
         const HttpResponse answer = co_await client.fetch(requestFor(link_), kListLimits);
         const auto header = [&](const char* name) { return answer.header(QString(name)); };
-        co_return readSubscriptionAnswer(answer.text(), header, answer.status);
+        // A list of 100,000 links takes seconds to decode and read.
+        SubscriptionResult entries = co_await runOnWorker([answer] { return readSubscriptionBody(answer.text()); });
+        co_return judgeSubscriptionAnswer(std::move(entries), header, answer.status);
     } catch (const SubscriptionError&) {
         throw;
     } catch (const Error& error) {
@@ -116,6 +122,7 @@ private:
 
     Task<std::optional<QString>> getSubscriptionJson(Duration limit) const
     {
+        route_.request.ensureCurrent();
         try {
             const HttpClient client = makeClient();
             const HttpResponse answer =
@@ -137,6 +144,7 @@ private:
 
 Task<GrantAnswer> postGrant(SubscriptionRoute route, QString grant)
 try {
+    route.request.ensureCurrent();
     HttpRequest request{cabinetApiRoot().resolved(u"app/servers").value(), deviceHeaders(route), "POST"};
     request.setJsonBody({{"grant", grant}});
     const HttpClient client(route.platform.network, kConnectTimeout, {route.proxyPort});
@@ -157,13 +165,13 @@ Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString 
     const SubscriptionResult result = co_await download.fetchList();
     if (result.servers.isEmpty())
         co_return result;
-    co_return co_await withTemplates(result, co_await download.fetchJson());
+    co_return co_await completeSubscriptionResult(result, co_await download.fetchJson());
 }
 
 Task<SubscriptionResult> fetchGrantServers(SubscriptionRoute route, QString grant, QString deviceKey)
 {
     const auto [result, jsonText] = readGrantAnswer(co_await postGrant(route, grant), deviceKey);
-    co_return co_await withTemplates(result, jsonText);
+    co_return co_await completeSubscriptionResult(result, jsonText);
 }
 
 }  // namespace kivo

@@ -9,6 +9,8 @@
 #include "app/model/server_link.h"
 #include "app/platform/win32/win32_platform.h"
 #include "app/platform/win32/win32_service_pipe.h"
+#include "app/servers/subscription_answer.h"
+#include "app/servers/subscription_requests.h"
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
@@ -121,7 +123,7 @@ void measureDragging(const QWidget& window)
     QApplication::sendEvent(source, &away);
 }
 
-void measureApplying(Subscription& subscription, const char* name, int count)
+QString subscriptionBody(int count)
 {
     QString body;
     for (int n = 0; n < count; ++n) {
@@ -129,7 +131,12 @@ void measureApplying(Subscription& subscription, const char* name, int count)
                         "%F0%9F%87%A9%F0%9F%87%AA%20Server%20{n}\n")
                     .replace("{n}", QString::number(n));
     }
-    body = body.toUtf8().toBase64();
+    return body.toUtf8().toBase64();
+}
+
+void measureApplying(Subscription& subscription, const char* name, int count)
+{
+    const QString body = subscriptionBody(count);
     for (int run = 0; run < kRuns; ++run) {
         subscription.forget();
         QElapsedTimer timer;
@@ -195,12 +202,44 @@ void measureJudging(const char* name, int count)
     }
 }
 
+/// The way a download takes a list: read aside, then applied and saved. The pings that follow go on after the figures.
+Task<> readApplyAndSave(AppController& app, QString body)
+{
+    SubscriptionResult result = co_await runOnWorker([&] { return readSubscriptionBody(body); });
+    result = co_await completeSubscriptionResult(std::move(result), std::nullopt);
+    app.servers.subscription.applySubscription(result);
+    QElapsedTimer save;
+    save.start();
+    co_await app.settings.saveSettings();
+    report("long_list_save", save.nsecsElapsed());
+}
+
+/// A list as long as a panel may send.
+Task<> measureLongList(AppController& app, int count)
+{
+    const QString body = subscriptionBody(count);
+    app.servers.subscription.forget();
+    QElapsedTimer whole;
+    whole.start();
+    co_await measureStall("long_list_stall", [&] { return readApplyAndSave(app, body); });
+    report("long_list_apply", whole.nsecsElapsed());
+}
+
+/// From the start to a minute after it: the list is downloaded, pinged and checked through.
+Task<> startAndRunAMinute(AppController& app, ui::Window& window)
+{
+    const Stopwatch sinceStart;
+    co_await loadSettings(app);
+    window.setContent(new ui::MainFrame(app, [](int) {}));
+    if (const Duration left = 60s - sinceStart.elapsed(); left > 0s)
+        co_await delay(left);
+}
+
 Task<> measure(AppController& app, ui::Window& window)
 {
     Servers& servers = app.servers;
     stage("start");
-    co_await loadSettings(app);
-    window.setContent(new ui::MainFrame(app, [](int) {}));
+    co_await measureStall("start_stall", [&] { return startAndRunAMinute(app, window); });
     co_await untilMeasured(servers);
 
     stage("stalls");
@@ -222,6 +261,8 @@ Task<> measure(AppController& app, ui::Window& window)
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
     measureJudging("judge_1000", 1000);
+    stage("long list");
+    co_await measureLongList(app, 100'000);
     stage("done");
 }
 

@@ -220,5 +220,19 @@ TEST_F(SignedIn, TrafficByDayIsFetchedOnceADayAndRetriedAfterTenMinutes)
     EXPECT_EQ(fetchAfter(1h), 3);
 }
 
+TEST_F(SignedIn, TrafficByDayKeepsTheNewestThousandDays)
+{
+    Json days = Json::array();
+    for (int n = 0; n < 1200; ++n)
+        days.push_back({{"date", QDate(2020, 1, 1).addDays(n).toString(Qt::ISODate)}, {"bytes", n}});
+    cabinet.answers[kDays] = {{"days", days}};
+    clock.await(services.trafficDays.refreshTrafficDays());
+
+    const auto stored = storedSettings().trafficDays;
+    EXPECT_EQ(stored.size(), 1000);
+    EXPECT_EQ(stored.first().day, QDate(2020, 1, 1).addDays(200));
+    EXPECT_TRUE(log.contains("cabinet: traffic by days: the oldest 200 days left out"));
+}
+
 }  // namespace
 }  // namespace kivo

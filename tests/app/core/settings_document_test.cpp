@@ -1,5 +1,6 @@
 #include "app/core/settings_document.h"
 #include "app/core/settings_export.h"
+#include "tests/fakes/base/captured_log.h"
 #include "tests/fakes/core/test_context.h"
 
 #include <gtest/gtest.h>
@@ -147,12 +148,27 @@ TEST_F(SettingsDocument, ImportRefusesWhatIsNoSettingsFile)
     for (const char* file : {R"([])", R"({"kivovpn-settings": 2, "sections": {"split": {}}})",
                              R"({"kivovpn-settings": "1", "sections": {"split": {}}})",
                              R"({"kivovpn-settings": 1, "sections": {"split": [], "other": {}}})",
-                             R"({"kivovpn-settings": 1, "sections": {"split": {"excludedApps": [1]}}})",
-                             R"({"kivovpn-settings": 1, "sections": {"split": {"userRules": [
-                                 {"value": "a.test", "action": "block"}, {"value": "203.0.113.5", "action": "block"}]}}})"})
+                             R"({"kivovpn-settings": 1, "sections": {"split": {"excludedApps": [1]}}})"})
         EXPECT_FALSE(importedPreferences({}, Json::parse(file), {kSplitSection})) << file;
-    const Json device = Json::parse(R"({"kivovpn-settings": 1, "sections": {"other": {"lanBlocked": ["printer"]}}})");
-    EXPECT_FALSE(importedPreferences({}, device, {"other"}));
+}
+
+TEST_F(SettingsDocument, ImportLeavesOutOnlyTheRulesAndDevicesThatCouldNotBeStored)
+{
+    const CapturedLog log;
+    const Json file = Json::parse(R"({"kivovpn-settings": 1, "sections": {
+        "split": {"userRules": [{"value": "a.test", "action": "block"}, {"value": "203.0.113.5", "action": "block"},
+                                {"ip": true, "value": "::ffff:0:0/96", "action": "direct"}],
+                  "excludedApps": ["a.exe"]},
+        "other": {"lanBlocked": ["printer", "192.168.1.7"], "killSwitch": true}}})");
+
+    const auto imported = importedPreferences({}, file, {"split", "other"}).value();
+
+    EXPECT_EQ(imported.userRules, QList<UserRule>({{.value = "a.test", .action = RuleAction::block}}));
+    EXPECT_EQ(imported.excludedApps, QStringList{"a.exe"});
+    EXPECT_EQ(imported.lanBlocked, QStringList{"192.168.1.7"});
+    EXPECT_TRUE(imported.killSwitch);
+    EXPECT_EQ(log.count("settings: user rule dropped: "), 2);
+    EXPECT_TRUE(log.contains(R"(settings: blocked LAN device dropped: "printer")"));
 }
 
 }  // namespace

@@ -51,6 +51,24 @@ TEST_F(SettingsFile, DamagedFileFallsBackToItsCopyButADeletedOneDoesNot)
     EXPECT_FALSE(start().killSwitch);
 }
 
+TEST_F(SettingsFile, DamagedFileWithoutAUsableCopyIsKeptAsideBeforeAnythingOverwritesIt)
+{
+    writeFile(file, R"({"killSwitch":true,)");
+    writeFile(file + ".bak", "[]");
+    start().set(&Settings::lanShare, true);
+    clock.settle();
+
+    EXPECT_EQ(readFile(file + ".damaged"), R"({"killSwitch":true,)");
+    EXPECT_TRUE(log.contains("settings: the damaged file is kept as settings.json.damaged"));
+    EXPECT_TRUE(start().lanShare);
+
+    writeFile(file, "newer");
+    writeFile(file + ".bak", "");
+    start();
+    EXPECT_EQ(readFile(file + ".damaged"), "newer");
+    EXPECT_EQ(files().filter(".damaged").size(), 1);
+}
+
 TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
 {
     writeFile(file,
@@ -64,6 +82,27 @@ TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
     EXPECT_TRUE(log.contains(R"(settings: blocked LAN device dropped: "printer")"));
     EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: selectedAuto"));
     EXPECT_TRUE(log.contains(R"(settings: user rule dropped: {"value":"http://203.0.113.5/","action":"block"})"));
+}
+
+TEST_F(SettingsFile, ManyBadEntriesTakeAFewShortLinesOfTheLog)
+{
+    Json rules = Json::array({{{"value", std::string(100'000, 'a') + ".test"}, {"action", "nowhere"}}});
+    Json devices = Json::array();
+    for (int n = 0; n < 1000; ++n) {
+        rules.push_back({{"value", "http://203.0.113.5/" + std::to_string(n)}, {"action", "block"}});
+        devices.push_back("printer " + std::to_string(n));
+    }
+    writeFile(file, json::encode({{"userRules", rules}, {"lanBlocked", devices}}));
+
+    start();
+    EXPECT_EQ(log.count("settings: user rule dropped: "), 11);
+    EXPECT_EQ(log.count("settings: blocked LAN device dropped: "), 11);
+    EXPECT_TRUE(log.contains("settings: user rule dropped: and 991 more"));
+    EXPECT_TRUE(log.contains("settings: blocked LAN device dropped: and 990 more"));
+    EXPECT_LT(std::ranges::max(log.lines, {}, &QString::size).size(), 400);
+
+    logLine("vpn: " + QString(100'000, u'x'));
+    EXPECT_LT(log.lines.last().size(), 5000);
 }
 
 TEST_F(SettingsFile, NothingIsWrittenBeforeTheFileHasBeenRead)

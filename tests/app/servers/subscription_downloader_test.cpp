@@ -32,12 +32,12 @@ struct Download : TestServers, testing::Test {
 
     SubscriptionResult fetch(const QString& link = FakeSubscriptionHost::link())
     {
-        return clock.await(servers.downloader.fetchWithBypass(link));
+        return clock.await(servers.downloader.fetchWithBypass(link, generation.current()));
     }
 
     QString errorOf(const QString& link = FakeSubscriptionHost::link())
     {
-        return clock.awaitError(servers.downloader.fetchWithBypass(link));
+        return clock.awaitError(servers.downloader.fetchWithBypass(link, generation.current()));
     }
 
     /// Nothing can be reached but through these servers.
@@ -49,6 +49,8 @@ struct Download : TestServers, testing::Test {
             return Reach{passes ? Reach::open : Reach::refused};
         };
     }
+
+    Generation generation;
 
     QString serversTried() const
     {

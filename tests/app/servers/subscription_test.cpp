@@ -197,6 +197,35 @@ TEST_F(Subscribing, SigningOutDuringADownloadOrAPassLeavesNothingBehind)
     EXPECT_FALSE(servers.health.lastPingFailed(serverAt(berlin.address)));
 }
 
+TEST_F(Subscribing, ASupersededDownloadAsksForNothingMore)
+{
+    offerTemplates();
+    const std::function<void()> interruptions[] = {
+        [&] { subscription.forget(); },
+        [&] { spawn(subscription.setSubscriptionLink(host.link("newer"))); },
+    };
+    for (const auto& interrupt : interruptions) {
+        for (const Duration hold : {1s, 20s}) {  // The answer, and none before the time limit, which tries again.
+            host.delay = {};
+            subscribe(host.link("older"));
+            host.delay = hold;
+            auto refreshing = subscription.refreshSubscription({.background = true, .force = true});
+            clock.advance(500ms);
+            const qsizetype asked = network.requests.size();
+            interrupt();
+            host.delay = {};
+            clock.await(std::move(refreshing));
+            clock.advance(1min);
+
+            const auto later = network.requests.sliced(asked);
+            EXPECT_FALSE(std::ranges::any_of(later, [](const auto& request) {
+                return request.target.contains("older") || request.target.contains("dns") ||
+                       request.target.startsWith("/resolve");
+            })) << hold.count();
+        }
+    }
+}
+
 TEST_F(Subscribing, TemplatesOutliveAFailedJsonRequestButNotTheirLink)
 {
     offerTemplates();
@@ -209,6 +238,26 @@ TEST_F(Subscribing, TemplatesOutliveAFailedJsonRequestButNotTheirLink)
     subscribe(host.link("other"));
     EXPECT_TRUE(log.contains("auto= rules=0 spares=0 templates=0"));
     EXPECT_FALSE(storedSettings().serverTemplates);
+}
+
+TEST_F(Subscribing, TemplatesThatCannotBeReadAreLoggedAndTheOldOnesStay)
+{
+    offerTemplates();
+    subscribe();
+    QByteArray crowded = "{";
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        crowded += (n ? ",\"" : "\"") + QByteArray::number(n) + "\":0";
+    const std::pair<QByteArray, QString> answers[] = {
+        {QByteArray(129, '[') + QByteArray(129, ']'), "nested deeper than 128 levels"},
+        {crowded + '}', "an object of more than 20000 members"},
+        {"<html>", "not JSON"},
+    };
+    for (const auto& [text, why] : answers) {
+        host.configsText = text;
+        refresh();
+        EXPECT_TRUE(log.contains("sub: templates not read: " + why)) << why.toStdString();
+        EXPECT_EQ(servers.catalog.templates().templates.size(), 1);
+    }
 }
 
 TEST_F(Subscribing, ALinkThatTheAccountReplacesMidwayIsDownloadedInItsTurn)

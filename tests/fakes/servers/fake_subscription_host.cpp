@@ -55,6 +55,8 @@ FakeNetwork::Reply FakeSubscriptionHost::answer(const FakeNetwork::Request& requ
 {
     if (!asksForJson(request))
         return {links.join('\n').toUtf8(), status, headers, delay};
+    if (configsText)
+        return {*configsText};
     return configs ? FakeNetwork::Reply{json::encode(*configs)} : FakeNetwork::Reply{.status = 404};
 }
 

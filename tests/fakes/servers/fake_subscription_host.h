@@ -24,7 +24,8 @@ public:
     QStringList links;
     int status = 200;
     QMap<QString, QString> headers;
-    std::optional<Json> configs;  ///< None answers "/json" with 404.
+    std::optional<Json> configs;            ///< None answers "/json" with 404.
+    std::optional<QByteArray> configsText;  ///< Answers "/json" as it stands, in place of `configs`.
     Duration delay{};
 
 private:

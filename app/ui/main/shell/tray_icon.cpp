@@ -79,7 +79,9 @@ std::vector<TrayItem> TrayIcon::serversMenu()
                          [this, name = group.name] { selectAutoFromTray(name); }});
     }
 
-    const ServerList servers = servers_.order.shownServers();
+    // A menu of thousands of items takes minutes to open, and nobody could find a server in it.
+    constexpr qsizetype kMostServers = 100;
+    const ServerList servers = servers_.order.shownServers().mid(0, kMostServers);
     const QString selected = choice.selectedServer().value_or(ServerEntry()).serverKey();
     if (!servers.isEmpty())
         items.emplace_back();
