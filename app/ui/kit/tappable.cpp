@@ -47,6 +47,13 @@ Tappable* Tappable::on(const Surface& surface)
     return this;
 }
 
+Tappable* Tappable::washed(Wash wash)
+{
+    wash_ = wash;
+    update();
+    return this;
+}
+
 void Tappable::paintEvent(QPaintEvent*)
 {
     Painter painter(this);
@@ -54,7 +61,7 @@ void Tappable::paintEvent(QPaintEvent*)
     const Surface surface = currentSurface();
     painter.drawSurface(rect(), surface);
     if (responds() && isEnabled())
-        painter.fillRounded(rect(), surface.radius, alpha(inkColor(), isDown() ? 0.18 : 0.1 * hover()));
+        painter.fillRounded(rect(), surface.radius, alpha(inkColor(), isDown() ? wash_.press : wash_.hover * hover()));
     paintContent(painter);
     if (showsFocus(this))
         painter.drawFocusRing(rect(), surface.radius, inkColor());

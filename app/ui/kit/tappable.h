@@ -23,6 +23,13 @@ public:
     void setMenuAction(std::function<void(QPoint)> action) { menuAction_ = std::move(action); }
     Tappable* on(const Surface& surface);
 
+    /// How strongly the ink colour lies over the control under the pointer, and while it is pressed.
+    struct Wash {
+        double hover = 0.1;
+        double press = 0.18;
+    };
+    Tappable* washed(Wash wash);
+
 protected:
     /// A paused control ignores presses but keeps its look and the focus.
     void setPaused(bool paused);
@@ -49,6 +56,7 @@ private:
     bool paused_ = false;
     std::function<void(QPoint)> menuAction_;
     Surface surface_;
+    Wash wash_;
     Tween hover_;
 };
 

@@ -97,7 +97,8 @@ Tappable* actionButton(Icon symbol, const Text& text, bool primary = false)
         column(3, {icon(symbol, 20, primary ? color::kOnAccent : color::kAccent), label(text, style)->lines(1)});
     auto* button = tappable(content->align(Align::center)->justify(Align::center)->pad(4, 0), {});
     keepFresh(button, [button, text] { button->setAccessibleName(text()); });
-    return button->on({.fill = primary ? color::kAccent : color::kClear, .radius = radius::kControl - kBarInset});
+    return button->on({.fill = primary ? color::kAccent : color::kClear, .radius = radius::kControl - kBarInset})
+        ->washed({.hover = 0.14, .press = 0.14});
 }
 
 Tappable* menuButton(Icon symbol, const Text& text, std::function<MenuItems()> items)

@@ -200,6 +200,28 @@ TEST_F(AccountOverview, CardTilesKeepTheirInsetsAndEveryTwoActionsHaveADividerBe
     expectDividedBar("menu button", "invite button");
 }
 
+TEST_F(AccountOverview, ActionsLightUpWithAFourteenthOfTheAccentUnderThePointerAndWhilePressed)
+{
+    startSubscribed();
+    ui.show(new ui::AccountMenu(app));
+    const QWidget* button = ui.find("menu button");
+    const QPoint spot = button->mapTo(&ui.window(), QPoint(4, button->height() / 2));  // Beside its icon and label.
+    const QColor plain = colorAt(spot);
+    const auto expectWashed = [&](const char* state) {
+        const QColor shown = colorAt(spot);
+        const auto channel = [](double under, double over) { return under + (over - under) * 0.14; };
+        EXPECT_NEAR(shown.red(), channel(plain.red(), color::kAccent.red()), 1.5) << state;
+        EXPECT_NEAR(shown.green(), channel(plain.green(), color::kAccent.green()), 1.5) << state;
+        EXPECT_NEAR(shown.blue(), channel(plain.blue(), color::kAccent.blue()), 1.5) << state;
+    };
+    ui.hover("menu button");
+    ui.advance(1s);
+    expectWashed("hovered");
+    ui.pressAt(ui.pointOf("menu button"));
+    expectWashed("pressed");
+    ui.releaseAt(QPoint(0, 0));
+}
+
 TEST_F(AccountOverview, RenewBannerTakesTheColourOfItsLevelAndGlowsInTheLastDays)
 {
     startSubscribed();

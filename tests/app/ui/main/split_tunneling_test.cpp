@@ -197,7 +197,7 @@ TEST_F(SplitPage, ProgramsThatCannotBeListedShowAsNone)
     EXPECT_EQ(clock.await(std::move(picked)), std::nullopt);
 }
 
-TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
+TEST_F(SplitPage, ExportComesBackByImportOtherFilesChangeNothingAndAStaleRuleIsLeftOut)
 {
     stored.userRules = {{.value = "пример.рф", .action = RuleAction::block}};
     pickedInDialog = FakePlatform::root.filePath("настройки.json");
@@ -210,8 +210,6 @@ TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
         {"\xff", "Это не файл настроек KivoVPN"},
         {R"({"kivovpn-settings":1,"sections":{"other":{}}})", "В файле нет настроек раздельного туннелирования"},
         {R"({"kivovpn-settings":1,"sections":{"split":{"excludedApps":[1]}}})", "Это не файл настроек KivoVPN"},
-        {R"({"kivovpn-settings":1,"sections":{"split":{"userRules":[{"value":"203.0.113.5","action":"block"}]}}})",
-         "Это не файл настроек KivoVPN"},
         {exported.leftJustified(1024 * 1024 + 1, ' '), "Это не файл настроек KivoVPN"},
         {exported.leftJustified(1024 * 1024, ' '), "Настройки загружены"},
     };
@@ -223,6 +221,14 @@ TEST_F(SplitPage, ExportComesBackByImportAndOtherFilesChangeNothing)
         EXPECT_TRUE(ui.shows(message)) << message;
     }
     EXPECT_EQ(app.settings.userRules, stored.userRules);
+
+    // A rule that today's check refuses, an address as a site, is left out and the rest comes in.
+    ui.advance(5s);
+    writeFile(pickedInDialog, R"({"kivovpn-settings":1,"sections":{"split":{"userRules":[
+        {"value":"203.0.113.5","action":"block"},{"value":"a.test","action":"direct"}]}}})");
+    ui.click("import settings");
+    EXPECT_TRUE(ui.shows("Настройки загружены"));
+    EXPECT_EQ(savedRules(), "a.test");
 }
 
 }  // namespace
