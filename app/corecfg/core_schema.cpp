@@ -446,7 +446,7 @@ const Json* memberAnyCase(const Json& object, std::string_view name)
 {
     const Json* found = nullptr;
     for (const auto& [key, value] : json::members(object)) {
-        if (QByteArrayView(key).compare(QByteArrayView(name.data(), std::ssize(name)), Qt::CaseInsensitive) == 0)
+        if (QByteArrayView(key).compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
             found = &value;
     }
     return found;

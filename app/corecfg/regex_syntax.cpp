@@ -410,7 +410,10 @@ private:
             const qsizetype digitsStart = ++at_;
             for (; at_ < pattern_.size() && pattern_[at_] != u'}'; ++at_) {
                 const int digit = hexValue(pattern_[at_]);
-                if (digit < 0 || (value = value * 16 + digit) > kLastCodePoint)
+                if (digit < 0)
+                    return std::nullopt;
+                value = value * 16 + digit;
+                if (value > kLastCodePoint)
                     return std::nullopt;
             }
             if (at_ >= pattern_.size() || at_ == digitsStart)
