@@ -34,7 +34,7 @@ def one_server_template(lab, number):
         "rules": [{"type": "field", "network": "tcp,udp", "balancerTag": "pool"}],
     }
     return {"remarks": f"S{number}", "outbounds": [*outbounds, {"tag": "direct", "protocol": "freedom"}],
-            "routing": routing}
+            "routing": routing, "observatory": {"subjectSelector": ["proxy"]}}  # A fallback needs one.
 
 
 def test_an_answer_with_more_spares_than_the_settings_can_hold_leaves_them_readable(lab, app):

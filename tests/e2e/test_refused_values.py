@@ -65,9 +65,11 @@ def test_servers_with_refused_values_are_left_out_and_the_others_are_checked_and
     summary = app.wait_for_log("ping: request through the servers passed", timeout=120)
     assert f" passed {len(lab.servers)} of {len(lab.servers)} in " in summary
 
-    for _, name, naming in refused:
+    # The log names ten of them with what is wrong, and counts the rest.
+    for _, name, naming in refused[:10]:
         said = [line.partition(name)[2].partition("Refused ")[0] for line in app.log.splitlines() if name in line]
         assert any(naming.search(text) for text in said), f"the log does not say what is wrong with {name}"
+    assert f"; and {len(refused) - 10} more" in app.wait_for_log("sub: links that the core cannot take: ")
     assert "x" * 31 not in app.log and USER_ID not in app.log
 
 
