@@ -52,8 +52,10 @@ Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entr
 
     const QList<quint16> ports = platform.network.reserveLocalPorts(int(entries.size()));
     const auto source = outside ? std::optional(outside->toString()) : std::nullopt;
-    const PingConfig config =
-        buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, cores.verbose());
+    // Every link is judged on the way, which for a long list would hold the UI thread.
+    const PingConfig config = co_await runOnWorker([&, verbose = cores.verbose()] {
+        return buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, verbose);
+    });
     co_await cores.runHelperCore(json::encode(config.document),
                                  [&] { return withTimeLimit(job(config.ports), kJobLimit); });
 }
