@@ -208,11 +208,10 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
         if (const auto refusal = realityRefusal(memberAnyCase(stream, "realitySettings")))
             return refusal;
     }
-    if (isOneOf(network, {u"kcp", u"mkcp"})) {
-        const Json& kcp = memberAnyCase(stream, "kcpSettings");
-        if (!memberAnyCase(kcp, "header").is_null() || !memberAnyCase(kcp, "seed").is_null())
-            return QString("mKCP takes no header or seed");
-    }
+    // The core builds every transport's settings that the stream holds, whichever transport it uses.
+    if (const Json& kcp = memberAnyCase(stream, "kcpSettings");
+        !memberAnyCase(kcp, "header").is_null() || !memberAnyCase(kcp, "seed").is_null())
+        return QString("mKCP takes no header or seed");
     if (protocol == u"hysteria" && network != u"hysteria")
         return "Hysteria needs the transport \"hysteria\", not " + quoted(textOf(written));
     if (const Json& hysteria = memberAnyCase(stream, "hysteriaSettings"); !hysteria.is_null()) {

@@ -127,6 +127,8 @@ TEST(CoreRefusals, TemplatesAreJudgedByTheCoresTableOfKeysAndTypes)
          "outbounds[0]: mKCP takes no header or seed"},
         {R"({"streamSettings": {"network": "mkcp", "kcpSettings": {"seed": "s"}}})",
          "outbounds[0]: mKCP takes no header or seed"},
+        {R"({"streamSettings": {"network": "tcp", "kcpSettings": {"header": {}}}})",
+         "outbounds[0]: mKCP takes no header or seed"},
         {R"({"streamSettings": {"security": "tls", "tlsSettings": {"echConfigList": ["AEX+"]}}})",
          R"(outbounds[0].streamSettings.tlsSettings.echConfigList: a text is needed, not ["AEX+"])"},
         {R"({"streamSettings": {"tlsSettings": {"allowInsecure": false}}})", "taken"},
