@@ -233,6 +233,16 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
         !fastOpen.is_null() && !fastOpen.is_boolean() && !fastOpen.is_number_integer() &&
         !fastOpen.is_number_unsigned())
         return QString("tcpFastOpen is neither true, false nor a number");
+    // XHTTP's download leg is a stream of its own, also where "extra" brings it.
+    for (const char* name : {"xhttpSettings", "splithttpSettings"}) {
+        const Json& xhttp = memberAnyCase(stream, name);
+        for (const Json* settings : {&xhttp, &memberAnyCase(xhttp, "extra")}) {
+            if (const Json& download = memberAnyCase(*settings, "downloadSettings"); download.is_object()) {
+                if (const auto refusal = streamRefusal(download, {}))
+                    return "downloadSettings: " + *refusal;
+            }
+        }
+    }
     return std::nullopt;
 }
 
