@@ -61,7 +61,9 @@ void FetchCores::noteRefusal(const ServerEntry& server, const Failure& failure)
         return;
     logLine("sub: the core cannot take " + refusedServerText(server, nullptr, refusal->reason));
     refused_.insert(server.identity());
-    health_.recordUncheckable(server);
+    // Where a template of its own stands in for the link, the server connects by that.
+    if (!catalog_.templates().templates.contains(server.serverKey()))
+        health_.recordUncheckable(server);
 }
 
 /// A fetch core has the server's link alone. The list's verdicts on its links came with it, judged on a worker.

@@ -156,6 +156,17 @@ TEST_F(Download, ABypassServerThatTheCoreRefusesIsNamedOnceAndPassedOverFromThen
     EXPECT_TRUE(servers.health.coreCannotTake(server("R1")));
 }
 
+TEST_F(Download, AServerWhoseTemplateStandsInForARefusedLinkKeepsItsRank)
+{
+    servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443#🇷🇺 R1"));
+    servers.catalog.setTemplates({.templates = {{"r1.test:443", panelTemplate({outboundTo("r1.test", "proxy")})}}});
+    cores.refusedHosts = {{"r1.test", "unknown config id: bogus"}};
+    blockAllBut({"f1.test"});
+    fetch();
+    EXPECT_TRUE(log.contains("sub: the core cannot take «R1»: unknown config id: bogus"));
+    EXPECT_FALSE(servers.health.coreCannotTake(server("R1")));
+}
+
 TEST_F(Download, AfterFiveFailedBypassesTheDirectErrorIsShown)
 {
     servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443#🇷🇺\nvless://id@r2.test:443#🇷🇺"));
