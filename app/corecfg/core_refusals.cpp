@@ -208,11 +208,10 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
         if (const auto refusal = realityRefusal(memberAnyCase(stream, "realitySettings")))
             return refusal;
     }
-    if (isOneOf(network, {u"kcp", u"mkcp"})) {
-        const Json& kcp = memberAnyCase(stream, "kcpSettings");
-        if (!memberAnyCase(kcp, "header").is_null() || !memberAnyCase(kcp, "seed").is_null())
-            return QString("mKCP takes no header or seed");
-    }
+    // The core builds every transport's settings that the stream holds, whichever transport it uses.
+    if (const Json& kcp = memberAnyCase(stream, "kcpSettings");
+        !memberAnyCase(kcp, "header").is_null() || !memberAnyCase(kcp, "seed").is_null())
+        return QString("mKCP takes no header or seed");
     if (protocol == u"hysteria" && network != u"hysteria")
         return "Hysteria needs the transport \"hysteria\", not " + quoted(textOf(written));
     if (const Json& hysteria = memberAnyCase(stream, "hysteriaSettings"); !hysteria.is_null()) {
@@ -234,6 +233,16 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
         !fastOpen.is_null() && !fastOpen.is_boolean() && !fastOpen.is_number_integer() &&
         !fastOpen.is_number_unsigned())
         return QString("tcpFastOpen is neither true, false nor a number");
+    // XHTTP's download leg is a stream of its own, also where "extra" brings it.
+    for (const char* name : {"xhttpSettings", "splithttpSettings"}) {
+        const Json& xhttp = memberAnyCase(stream, name);
+        for (const Json* settings : {&xhttp, &memberAnyCase(xhttp, "extra")}) {
+            if (const Json& download = memberAnyCase(*settings, "downloadSettings"); download.is_object()) {
+                if (const auto refusal = streamRefusal(download, {}))
+                    return "downloadSettings: " + *refusal;
+            }
+        }
+    }
     return std::nullopt;
 }
 

@@ -17,14 +17,17 @@ FetchCores::FetchCores(Network& network, HelperCores& cores, const ServerCatalog
       health_(health),
       choice_(choice),
       fallbackServers_(std::move(fallbackServers))
-{}
+{
+    // They are few and never change: judged once, here.
+    fallbackServers_.removeIf([](const ServerEntry& server) { return linkRefusal(server).has_value(); });
+}
 
 ServerList FetchCores::bypassCandidates() const
 {
     ServerList candidates;
     QSet<QString> endpoints;
-    const auto offer = [&](const ServerEntry& server) {
-        if (cannotTake(server))
+    const auto offer = [&](const ServerEntry& server, bool refused) {
+        if (refused)
             return;
         if (!endpoints.contains(server.addressKey()))
             candidates.append(server);
@@ -32,9 +35,10 @@ ServerList FetchCores::bypassCandidates() const
     };
     for (const ServerEntry& server : catalog_.servers()) {
         if (server.countryCode() == "RU")
-            offer(server);
+            offer(server, cannotTake(server));
     }
-    std::ranges::for_each(fallbackServers_, offer);
+    for (const ServerEntry& server : fallbackServers_)
+        offer(server, refused_.contains(server.identity()));
     return candidates;
 }
 
@@ -57,13 +61,15 @@ void FetchCores::noteRefusal(const ServerEntry& server, const Failure& failure)
         return;
     logLine("sub: the core cannot take " + refusedServerText(server, nullptr, refusal->reason));
     refused_.insert(server.identity());
-    health_.recordUncheckable(server);
+    // Where a template of its own stands in for the link, the server connects by that.
+    if (!catalog_.templates().templates.contains(server.serverKey()))
+        health_.recordUncheckable(server);
 }
 
-/// A fetch core has the server's link alone.
+/// A fetch core has the server's link alone. The list's verdicts on its links came with it, judged on a worker.
 bool FetchCores::cannotTake(const ServerEntry& server) const
 {
-    return refused_.contains(server.identity()) || linkRefusal(server);
+    return refused_.contains(server.identity()) || catalog_.refusedLinkAlone(server);
 }
 
 ServerList FetchCores::bestServers() const
@@ -73,7 +79,7 @@ ServerList FetchCores::bestServers() const
     for (const ServerEntry& server : choice_.autoCandidates()) {
         if (servers.size() == kCount)
             break;
-        if (!cannotTake(server))  // Judged only as far as needed: it builds the server's outbound.
+        if (!cannotTake(server))
             servers.append(server);
     }
     return servers;

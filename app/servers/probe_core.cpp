@@ -52,7 +52,7 @@ Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entr
 
     const QList<quint16> ports = platform.network.reserveLocalPorts(int(entries.size()));
     const auto source = outside ? std::optional(outside->toString()) : std::nullopt;
-    // A document for a thousand servers takes a while to build.
+    // Every link is judged on the way: for a long list that would hold the UI thread.
     const auto [config, text] = co_await runOnWorker([&, verbose = cores.verbose()] {
         PingConfig built = buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, verbose);
         QByteArray encoded = json::encode(built.document);

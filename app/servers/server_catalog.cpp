@@ -35,10 +35,13 @@ void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkR
 
 std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) const
 {
+    return templates_.templates.contains(server.serverKey()) ? std::nullopt : refusedLinkAlone(server);
+}
+
+std::optional<QString> ServerCatalog::refusedLinkAlone(const ServerEntry& server) const
+{
     const auto refusal = linkRefusals_.constFind(server.serverKey());
-    if (refusal == linkRefusals_.cend() || templates_.templates.contains(server.serverKey()))
-        return std::nullopt;
-    return *refusal;
+    return refusal == linkRefusals_.cend() ? std::nullopt : std::optional(*refusal);
 }
 
 Task<> ServerCatalog::judgeLinks()

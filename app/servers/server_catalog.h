@@ -26,6 +26,9 @@ public:
     void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {});
     /// Why the core cannot take the server's link, unless a template of its own stands in for it. In constant time.
     std::optional<QString> refusedLink(const ServerEntry& server) const;
+    /// Why the core cannot take the server's link, templates aside, as a core with the link alone has it. In constant
+    /// time, by the verdicts that came with the list.
+    std::optional<QString> refusedLinkAlone(const ServerEntry& server) const;
     /// Judges the links of a list that came without its verdicts, such as the one kept from the last run, on a worker:
     /// for a long list that takes a while.
     Task<> judgeLinks();

@@ -55,6 +55,8 @@ TEST(CoreRefusals, LinkValuesThatTheCoreRefusesAreNamed)
         {"type=xhttp&extra={\"xmux\":{\"maxConnections\":\"x\"}}",
          R"(streamSettings.xhttpSettings.extra.xmux.maxConnections: a number or a range such as "1-3" is needed, not "x")"},
         {R"(fm={"udp":[null]})", R"(the mask "" is not supported)"},
+        {"type=xhttp&extra={\"downloadSettings\":{\"network\":\"ws\",\"security\":\"reality\"}}",
+         "downloadSettings: REALITY is not supported over transport \"ws\""},
     };
     for (const auto& [query, reason] : kCases) {
         const QString refusal = refusalOf(query);
@@ -127,6 +129,11 @@ TEST(CoreRefusals, TemplatesAreJudgedByTheCoresTableOfKeysAndTypes)
          "outbounds[0]: mKCP takes no header or seed"},
         {R"({"streamSettings": {"network": "mkcp", "kcpSettings": {"seed": "s"}}})",
          "outbounds[0]: mKCP takes no header or seed"},
+        {R"({"streamSettings": {"network": "tcp", "kcpSettings": {"header": {}}}})",
+         "outbounds[0]: mKCP takes no header or seed"},
+        {R"({"streamSettings": {"network": "xhttp", "xhttpSettings": {"downloadSettings": {"network": "kcp",
+            "kcpSettings": {"seed": "s"}}}}})",
+         "outbounds[0]: downloadSettings: mKCP takes no header or seed"},
         {R"({"streamSettings": {"security": "tls", "tlsSettings": {"echConfigList": ["AEX+"]}}})",
          R"(outbounds[0].streamSettings.tlsSettings.echConfigList: a text is needed, not ["AEX+"])"},
         {R"({"streamSettings": {"tlsSettings": {"allowInsecure": false}}})", "taken"},

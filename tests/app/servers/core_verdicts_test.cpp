@@ -268,6 +268,7 @@ TEST(CoreVerdicts, TheAppRefusesWhatTheCoreRefusesAndKeepsWhatItTakes)
     enum Column { agree, screened, letThrough, valueDropped, falseRefusal };
     const QStringList kColumns = {"agree", "screened", "let through", "value dropped", "false refusal"};
     QMap<QString, std::array<int, 5>> counts;
+    QSet<QString> departures;  // Of the listed cases, those where the app does depart from the core.
     for (const Verdict& verdict : verdicts) {
         const Judged judged = verdict.kind == u"outbound"
                                   ? Judged{judgeLink(verdict.id, verdict.link, geoCatalog, built)}
@@ -284,11 +285,18 @@ TEST(CoreVerdicts, TheAppRefusesWhatTheCoreRefusesAndKeepsWhatItTakes)
         // template it would be refused.
         const bool pinned = column == letThrough && judged.pinnedOnly &&
                             templateRefusal(verdict.document, TemplateUse::ownServer).has_value();
-        if (column != agree && (pinned || kScreened.contains(verdict.id)))
+        if (column != agree && (pinned || kScreened.contains(verdict.id))) {
             column = screened;
+            departures.insert(verdict.id);
+        }
         ++counts[verdict.kind][column];
         if (column >= letThrough)
             ADD_FAILURE() << verdict.id.toStdString() << ": " << kColumns[column].toStdString();
+    }
+
+    for (const QString& id : kScreened.keys()) {
+        if (!departures.contains(id))
+            ADD_FAILURE() << id.toStdString() << ": listed as screened, but the app agrees with the core";
     }
 
     std::printf("%-10s%8s%10s%13s%15s%15s\n", "kind", "agree", "screened", "let through", "value dropped",

@@ -133,9 +133,17 @@ TEST_F(Download, ABlockedHostIsReachedThroughRussianServersThenTheBuiltInOnes)
 TEST_F(Download, ABypassServerWhoseLinkTheCoreRefusesIsPassedOver)
 {
     servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443?type=h2#🇷🇺\nvless://id@r2.test:443#🇷🇺"));
+    clock.await(servers.catalog.judgeLinks());
     blockAllBut({"f1.test"});
     EXPECT_EQ(fetch().servers.size(), 3);
     EXPECT_EQ(serversTried(), "r2.test f1.test");
+
+    // By the verdicts that came with the list: the links are not judged again.
+    const ServerList list = parseSubscriptionBody("vless://id@r2.test:443#🇷🇺");
+    servers.catalog.setServers(list, {{list[0].serverKey(), "refused"}});
+    cores.documents.clear();
+    fetch();
+    EXPECT_EQ(serversTried(), "f1.test");
 }
 
 TEST_F(Download, ABypassServerThatTheCoreRefusesIsNamedOnceAndPassedOverFromThenOn)
@@ -148,6 +156,17 @@ TEST_F(Download, ABypassServerThatTheCoreRefusesIsNamedOnceAndPassedOverFromThen
     EXPECT_EQ(serversTried(), "r1.test r2.test f1.test r2.test f1.test");
     EXPECT_EQ(log.count("sub: the core cannot take «R1»: unknown config id: bogus"), 1);
     EXPECT_TRUE(servers.health.coreCannotTake(server("R1")));
+}
+
+TEST_F(Download, AServerWhoseTemplateStandsInForARefusedLinkKeepsItsRank)
+{
+    servers.catalog.setServers(parseSubscriptionBody("vless://id@r1.test:443#🇷🇺 R1"));
+    servers.catalog.setTemplates({.templates = {{"r1.test:443", panelTemplate({outboundTo("r1.test", "proxy")})}}});
+    cores.refusedHosts = {{"r1.test", "unknown config id: bogus"}};
+    blockAllBut({"f1.test"});
+    fetch();
+    EXPECT_TRUE(log.contains("sub: the core cannot take «R1»: unknown config id: bogus"));
+    EXPECT_FALSE(servers.health.coreCannotTake(server("R1")));
 }
 
 TEST_F(Download, AfterFiveFailedBypassesTheDirectErrorIsShown)
@@ -198,6 +217,7 @@ TEST_F(Download, AJobPassesOverAServerWhoseLinkTheCoreRefuses)
 {
     servers.catalog.setServers(
         parseSubscriptionBody("vless://id@203.0.113.9:443?type=h2#Bad\nvless://id@203.0.113.8:443#Good"));
+    clock.await(servers.catalog.judgeLinks());
     const auto job = [this](quint16 port) {
         return [](QString server) -> Task<QString> { co_return server; }(cores.serverBehind(port));
     };
