@@ -54,6 +54,7 @@ class App:
     def kill(self):
         """Ends every instance as a crash would. Its child processes live on."""
         self._wine.run("taskkill", "/f", "/im", "kivovpn.exe", check=False)
+        # A killed instance's window stays on the screen for a moment after its process has ended for Windows.
         wait_until(lambda: not self.running and not self.window, "the app to end")
 
     def reset(self):

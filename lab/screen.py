@@ -13,6 +13,17 @@ def _xdotool(*arguments):
     return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True, timeout=30).stdout
 
 
+def _search(*criteria):
+    """The ids of the windows that match. A window that closes while xdotool walks the windows ends the search with an
+    X error and no ids, which does not mean that none match: it searches again."""
+    for _ in range(100):
+        command = ["xdotool", "search", *criteria]
+        result = subprocess.run(command, capture_output=True, text=True, timeout=30)
+        if "X Error" not in result.stderr:
+            return result.stdout.split()
+    raise RuntimeError(f"xdotool search failed: {result.stderr.strip()[-300:]}")
+
+
 class Rect(NamedTuple):
     x: int
     y: int
@@ -92,12 +103,12 @@ class Screen:
 
     def window(self, title):
         """The visible window whose title matches the regular expression, or None."""
-        found = _xdotool("search", "--onlyvisible", "--name", title).split()
+        found = _search("--onlyvisible", "--name", title)
         return Window(found[0]) if found else None
 
     def menu(self, program):
         """The program's open menu, or None."""
-        for identifier in _xdotool("search", "--onlyvisible", "--class", program).split():
+        for identifier in _search("--onlyvisible", "--class", program):
             text = subprocess.run(["xwininfo", "-id", identifier], capture_output=True, text=True).stdout
             if "Override Redirect State: yes" in text:
                 return Window(identifier)

@@ -58,3 +58,17 @@ def test_killing_the_windows_process_ends_its_stand_in(lab):
 
     lab.wine.run("taskkill", "/PID", lab.relay.calls_of("xray")[0].pid, "/F")
     wait_until(lambda: not os.path.exists(f"/proc/{worker}"), "the stand-in's process to end")
+
+
+def test_a_window_is_found_while_others_close(lab):
+    """A window that closes while xdotool walks the windows ends its search with an X error, which is not "none"."""
+    quiet = {"stderr": subprocess.DEVNULL}
+    steady = subprocess.Popen(["xmessage", "-title", "Steady window", "steady"], **quiet)
+    churn = "while :; do xmessage -title passing passing & sleep 0.02; kill $!; done"
+    passing = subprocess.Popen(["sh", "-c", churn], start_new_session=True, **quiet)
+    try:
+        wait_until(lambda: lab.screen.window("^Steady window$"), "the steady window")
+        assert all(lab.screen.window("^Steady window$") for _ in range(100))
+    finally:
+        os.killpg(passing.pid, 9)
+        steady.kill()

@@ -65,7 +65,7 @@ def test_closing_hides_and_a_second_start_shows_again(app, window):
 
 def test_restart_waits_for_the_previous_instance(lab, app):
     previous = app.start()
-    app.wait_for_window()
+    first = app.wait_for_window()
     pid = lab.wine.run("tasklist", "/fo", "csv", "/nh", "/fi", "IMAGENAME eq kivovpn.exe").stdout.split('"')[3]
     successor = app.start("--restart")
     with pytest.raises(subprocess.TimeoutExpired):
@@ -73,7 +73,8 @@ def test_restart_waits_for_the_previous_instance(lab, app):
 
     lab.wine.run("taskkill", "/f", "/pid", pid)
     previous.wait(PATIENCE)
-    app.wait_for_window()
+    # A killed Wine process leaves its window on the screen for a moment after Windows has it ended.
+    wait_until(lambda: (shown := app.window) and shown.id != first.id, "the successor's window")
     assert successor.poll() is None
 
 
