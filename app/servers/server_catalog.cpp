@@ -12,8 +12,14 @@ QSet<QString> ServerCatalog::serverKeys() const
 
 std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
 {
+    const auto position = positionOf(serverKey);
+    return position ? std::optional(servers_.at(*position)) : std::nullopt;
+}
+
+std::optional<qsizetype> ServerCatalog::positionOf(const QString& serverKey) const
+{
     const auto position = positions_.constFind(serverKey);
-    return position == positions_.cend() ? std::nullopt : std::optional(servers_.at(*position));
+    return position == positions_.cend() ? std::nullopt : std::optional(*position);
 }
 
 void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals)
@@ -22,15 +28,18 @@ void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkR
     ++listNumber_;
     numberServers(servers);
     QHash<QString, qsizetype> positions;
+    QStringList keys;
     positions.reserve(servers.size());
+    keys.reserve(servers.size());
     for (qsizetype i = 0; i < servers.size(); ++i) {
-        const QString key = servers[i].serverKey();
-        if (const auto previous = find(key); previous && !servers[i].ping)
-            servers[i].ping = previous->ping;
+        const QString& key = keys.emplace_back(servers[i].serverKey());
+        if (const auto previous = positionOf(key); previous && !servers[i].ping)
+            servers[i].ping = servers_.at(*previous).ping;
         positions.insert(key, i);
     }
     servers_ = std::move(servers);
     positions_ = std::move(positions);
+    keys_ = std::move(keys);
 }
 
 std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) const
@@ -52,8 +61,10 @@ Task<> ServerCatalog::judgeLinks()
         }
         return found;
     });
-    if (list == listNumber_)
+    if (list == listNumber_) {
         linkRefusals_ = std::move(refusals);
+        ++listNumber_;
+    }
 }
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)

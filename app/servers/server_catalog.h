@@ -20,6 +20,12 @@ public:
     QSet<QString> serverKeys() const;
     /// In constant time.
     std::optional<ServerEntry> find(const QString& serverKey) const;
+    /// Where the server stands in `servers`. In constant time.
+    std::optional<qsizetype> positionOf(const QString& serverKey) const;
+    /// The server key of the entry at that position of `servers`, made once per list.
+    const QString& serverKeyAt(qsizetype position) const { return keys_.at(position); }
+    /// Changes with every list that is taken, and with every new judgement of its links.
+    int listNumber() const { return listNumber_; }
 
     /// Numbers the list and takes it, with why the core cannot take some of its links, by server key. Pings stay with
     /// their server keys.
@@ -41,6 +47,7 @@ private:
     Settings& settings_;
     ServerList servers_;
     QHash<QString, qsizetype> positions_;
+    QStringList keys_;
     QHash<QString, QString> linkRefusals_;
     int listNumber_ = 0;  ///< Tells a list from the one before it.
     TemplateSet templates_;

@@ -5,14 +5,7 @@
 #include <QRegularExpression>
 
 namespace kivo {
-namespace {
-
-std::optional<ServerEntry> firstOf(const ServerList& servers)
-{
-    return servers.isEmpty() ? std::nullopt : std::optional(servers.first());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ServerChoice::ServerChoice(Context context, const ServerCatalog& catalog, const ServerHealth& health,
                            const ServerOrder& order)
@@ -99,13 +92,21 @@ ServerList ServerChoice::autoCandidates(const AutoGroup& group) const
 
 std::optional<ServerEntry> ServerChoice::autoPick() const
 {
-    return firstOf(autoCandidates());
+    return bestCandidate(currentAutoGroup());
 }
 
 std::optional<ServerEntry> ServerChoice::autoCandidate(const AutoGroup& group) const
 {
     const auto inUse = isActiveAuto(group) ? currentServer() : std::nullopt;
-    return inUse ? inUse : firstOf(autoCandidates(group));
+    return inUse ? inUse : bestCandidate(group);
+}
+
+/// The fallback comes last, so only an empty pool gives it.
+std::optional<ServerEntry> ServerChoice::bestCandidate(const AutoGroup& group) const
+{
+    if (const auto best = health_.best(poolOf(group)))
+        return best;
+    return group.fallback ? catalog_.find(*group.fallback) : std::nullopt;
 }
 
 std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& server) const
@@ -129,6 +130,8 @@ ServerList ServerChoice::poolOf(const AutoGroup& group) const
     const ServerList visible = order_.visibleServers();
     const ServerList& pool = visible.isEmpty() ? catalog_.servers() : visible;
     const QSet<QString> endpoints(group.members.begin(), group.members.end());
+    if (endpoints.isEmpty())
+        return pool;
     ServerList members = pool;
     members.removeIf([&](const ServerEntry& server) { return !endpoints.contains(server.addressKey()); });
     return members.isEmpty() ? pool : members;

@@ -28,9 +28,12 @@ public:
     QString autoGroupLabel(const AutoGroup& group) const;
     void chooseAutoGroup(const AutoGroup& group);
 
-    /// Best first, the group's fallback server last. Sorts the list: ask once per group, not once per server.
+    /// Best first, the group's fallback server last. Sorts the list: ask once per group, not once per server, and ask
+    /// `autoPick` or `autoCandidate` for the first alone.
     ServerList autoCandidates(const AutoGroup& group) const;
     ServerList autoCandidates() const { return autoCandidates(currentAutoGroup()); }
+    /// The first of `autoCandidates(group)`, found without sorting them.
+    std::optional<ServerEntry> bestCandidate(const AutoGroup& group) const;
     std::optional<ServerEntry> autoPick() const;
     /// The server that a group's entry stands for: the one in use while the group is active, else its best.
     std::optional<ServerEntry> autoCandidate(const AutoGroup& group) const;

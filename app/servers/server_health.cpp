@@ -39,23 +39,11 @@ bool ServerHealth::lastPingFailed(const ServerEntry& server) const
 
 ServerList ServerHealth::bestFirst(const ServerList& servers) const
 {
-    enum class Tier { working, carriesNothing, silent, refused };
-
-    // A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
-    const bool byCheck = std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
-    std::vector<std::tuple<Tier, int, qsizetype>> ranks;
-    for (qsizetype i = 0; i < servers.size(); ++i) {
-        const QString key = servers[i].serverKey();
-        const auto ping = pingOf(servers[i]);
-        if (coreCannotTake(servers[i]))
-            ranks.emplace_back(Tier::refused, ping.value_or(std::numeric_limits<int>::max()), i);
-        else if (!ping)
-            ranks.emplace_back(Tier::silent, 0, i);
-        else if (checkWaiting_.contains(key))
-            ranks.emplace_back(Tier::carriesNothing, *ping, i);
-        else
-            ranks.emplace_back(Tier::working, byCheck ? checkResults_.value(key) : *ping, i);
-    }
+    const bool byCheck = ranksByCheck(servers);
+    std::vector<Rank> ranks;
+    ranks.reserve(servers.size());
+    for (qsizetype i = 0; i < servers.size(); ++i)
+        ranks.push_back(rankOf(servers[i], i, byCheck));
     std::ranges::sort(ranks);
 
     ServerList sorted;
@@ -63,6 +51,35 @@ ServerList ServerHealth::bestFirst(const ServerList& servers) const
     for (const auto& [tier, milliseconds, position] : ranks)
         sorted.append(servers[position]);
     return sorted;
+}
+
+std::optional<ServerEntry> ServerHealth::best(const ServerList& servers) const
+{
+    const bool byCheck = ranksByCheck(servers);
+    std::optional<Rank> best;
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        if (const Rank rank = rankOf(servers[i], i, byCheck); !best || rank < *best)
+            best = rank;
+    }
+    return best ? std::optional(servers[std::get<qsizetype>(*best)]) : std::nullopt;
+}
+
+bool ServerHealth::ranksByCheck(const ServerList& servers) const
+{
+    return std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
+}
+
+ServerHealth::Rank ServerHealth::rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const
+{
+    const QString key = server.serverKey();
+    const auto ping = pingOf(server);
+    if (coreCannotTake(server))
+        return {Tier::refused, ping.value_or(std::numeric_limits<int>::max()), position};
+    if (!ping)
+        return {Tier::silent, 0, position};
+    if (checkWaiting_.contains(key))
+        return {Tier::carriesNothing, *ping, position};
+    return {Tier::working, byCheck ? checkResults_.value(key) : *ping, position};
 }
 
 void ServerHealth::setMeasuring(const ServerEntry& server, bool measuring)
@@ -138,13 +155,17 @@ void ServerHealth::resetServerCheck()
 void ServerHealth::clear()
 {
     failingSince_.clear();
-    unavailable_.clear();
+    if (!unavailable_.isEmpty()) {
+        unavailable_.clear();
+        ++longDownRevision_;
+    }
     keepChecksOf({});
 }
 
 std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
 {
-    return catalog_.find(server.serverKey()).value_or(server).ping;
+    const auto position = catalog_.positionOf(server.serverKey());
+    return position ? catalog_.servers().at(*position).ping : server.ping;
 }
 
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
@@ -158,14 +179,17 @@ void ServerHealth::markFailing(const ServerEntry& server)
     const QString identity = server.identity();
     const Time since = failingSince_.value(identity, now());
     failingSince_.insert(identity, since);
-    if (now() - since >= kLongDownAfter)
+    if (now() - since >= kLongDownAfter && !unavailable_.contains(identity)) {
         unavailable_.insert(identity);
+        ++longDownRevision_;
+    }
 }
 
 void ServerHealth::clearFailing(const ServerEntry& server)
 {
     failingSince_.remove(server.identity());
-    unavailable_.remove(server.identity());
+    if (unavailable_.remove(server.identity()))
+        ++longDownRevision_;
 }
 
 }  // namespace kivo
