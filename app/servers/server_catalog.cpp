@@ -26,6 +26,7 @@ void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkR
 {
     linkRefusals_ = std::move(linkRefusals);
     ++listNumber_;
+    ++changeCount_;
     numberServers(servers);
     QHash<QString, qsizetype> positions;
     QStringList keys;
@@ -42,10 +43,10 @@ void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkR
     keys_ = std::move(keys);
 }
 
-std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) const
+std::optional<QString> ServerCatalog::refusedLink(const QString& serverKey) const
 {
-    const auto refusal = linkRefusals_.constFind(server.serverKey());
-    if (refusal == linkRefusals_.cend() || templates_.templates.contains(server.serverKey()))
+    const auto refusal = linkRefusals_.constFind(serverKey);
+    if (refusal == linkRefusals_.cend() || templates_.templates.contains(serverKey))
         return std::nullopt;
     return *refusal;
 }
@@ -64,24 +65,29 @@ Task<> ServerCatalog::judgeLinks()
     if (list == listNumber_) {
         linkRefusals_ = std::move(refusals);
         ++listNumber_;
+        ++changeCount_;
     }
 }
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)
 {
-    if (const auto position = positions_.constFind(serverKey); position != positions_.cend())
+    if (const auto position = positions_.constFind(serverKey); position != positions_.cend()) {
         servers_[*position].ping = ping;
+        ++changeCount_;
+    }
 }
 
 void ServerCatalog::setTemplates(TemplateSet templates)
 {
     settings_.serverTemplates = templates.isEmpty() ? std::nullopt : std::optional(encodeTemplateCache(templates));
     templates_ = std::move(templates);
+    ++changeCount_;
 }
 
 void ServerCatalog::restoreTemplates()
 {
     templates_ = decodeTemplateCache(settings_.serverTemplates.value_or(""));
+    ++changeCount_;
     if (templates_.autoGroups.isEmpty() && settings_.legacyAutoGroup)
         setTemplates({templates_.templates, {*settings_.legacyAutoGroup}});
 }

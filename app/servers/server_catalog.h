@@ -26,12 +26,15 @@ public:
     const QString& serverKeyAt(qsizetype position) const { return keys_.at(position); }
     /// Changes with every list that is taken, and with every new judgement of its links.
     int listNumber() const { return listNumber_; }
+    /// Changes with the list, a ping, a judgement of the links or the templates: whatever moves a server's standing.
+    quint64 changeCount() const { return changeCount_; }
 
     /// Numbers the list and takes it, with why the core cannot take some of its links, by server key. Pings stay with
     /// their server keys.
     void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {});
     /// Why the core cannot take the server's link, unless a template of its own stands in for it. In constant time.
-    std::optional<QString> refusedLink(const ServerEntry& server) const;
+    std::optional<QString> refusedLink(const ServerEntry& server) const { return refusedLink(server.serverKey()); }
+    std::optional<QString> refusedLink(const QString& serverKey) const;
     /// Judges the links of a list that came without its verdicts, such as the one kept from the last run, on a worker:
     /// for a long list that takes a while.
     Task<> judgeLinks();
@@ -50,6 +53,7 @@ private:
     QStringList keys_;
     QHash<QString, QString> linkRefusals_;
     int listNumber_ = 0;  ///< Tells a list from the one before it.
+    quint64 changeCount_ = 0;
     TemplateSet templates_;
 };
 

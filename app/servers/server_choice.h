@@ -44,13 +44,20 @@ private:
     VpnStatus status() const { return tunnel_ ? tunnel_->status() : VpnStatus::disconnected; }
     std::optional<ServerEntry> currentServer() const { return tunnel_ ? tunnel_->currentServer() : std::nullopt; }
     bool isDefault(const AutoGroup& group) const;
-    ServerList poolOf(const AutoGroup& group) const;
+    QList<qsizetype> poolOf(const AutoGroup& group) const;
+
+    /// A group's best candidate, with what it was found from.
+    struct Best {
+        std::tuple<quint64, quint64, quint64, QStringList, std::optional<QString>> from;
+        std::optional<ServerEntry> server;
+    };
 
     Context context_;
     const ServerCatalog& catalog_;
     const ServerHealth& health_;
     const ServerOrder& order_;
     Tunnel* tunnel_ = nullptr;
+    mutable QHash<QString, Best> best_;  ///< By group name: every screen asks for it at every change.
 };
 
 }  // namespace kivo

@@ -53,15 +53,30 @@ ServerList ServerHealth::bestFirst(const ServerList& servers) const
     return sorted;
 }
 
-std::optional<ServerEntry> ServerHealth::best(const ServerList& servers) const
+std::optional<ServerEntry> ServerHealth::bestAt(const QList<qsizetype>& positions) const
 {
-    const bool byCheck = ranksByCheck(servers);
+    struct Standing {
+        std::optional<int> ping;
+        bool cannotTake;
+    };
+    std::vector<Standing> standings;
+    standings.reserve(positions.size());
+    bool byCheck = true;
+    for (const qsizetype position : positions) {
+        const QString& key = catalog_.serverKeyAt(position);
+        const Standing& standing = standings.emplace_back(catalog_.servers().at(position).ping,
+                                                          uncheckable_.contains(key) || catalog_.refusedLink(key));
+        byCheck = byCheck && !awaitsCheck(key, standing.ping, standing.cannotTake);
+    }
+
     std::optional<Rank> best;
-    for (qsizetype i = 0; i < servers.size(); ++i) {
-        if (const Rank rank = rankOf(servers[i], i, byCheck); !best || rank < *best)
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const Rank rank = rankOf(catalog_.serverKeyAt(positions[i]), standings[i].ping, standings[i].cannotTake,
+                                 positions[i], byCheck);
+        if (!best || rank < *best)
             best = rank;
     }
-    return best ? std::optional(servers[std::get<qsizetype>(*best)]) : std::nullopt;
+    return best ? std::optional(catalog_.servers().at(std::get<qsizetype>(*best))) : std::nullopt;
 }
 
 bool ServerHealth::ranksByCheck(const ServerList& servers) const
@@ -71,9 +86,13 @@ bool ServerHealth::ranksByCheck(const ServerList& servers) const
 
 ServerHealth::Rank ServerHealth::rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const
 {
-    const QString key = server.serverKey();
-    const auto ping = pingOf(server);
-    if (coreCannotTake(server))
+    return rankOf(server.serverKey(), pingOf(server), coreCannotTake(server), position, byCheck);
+}
+
+ServerHealth::Rank ServerHealth::rankOf(const QString& key, std::optional<int> ping, bool cannotTake,
+                                        qsizetype position, bool byCheck) const
+{
+    if (cannotTake)
         return {Tier::refused, ping.value_or(std::numeric_limits<int>::max()), position};
     if (!ping)
         return {Tier::silent, 0, position};
@@ -101,6 +120,7 @@ void ServerHealth::recordPing(const ServerEntry& server, std::optional<int> ping
 
 void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds)
 {
+    ++checkRevision_;
     uncheckable_.remove(server.serverKey());
     checkResults_.insert(server.serverKey(), milliseconds);
     checkWaiting_.remove(server.serverKey());
@@ -110,6 +130,7 @@ void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds
 
 void ServerHealth::recordCheckFailed(const ServerEntry& server)
 {
+    ++checkRevision_;
     uncheckable_.remove(server.serverKey());
     checkResults_.remove(server.serverKey());
     checkWaiting_.insert(server.serverKey());
@@ -119,6 +140,7 @@ void ServerHealth::recordCheckFailed(const ServerEntry& server)
 
 void ServerHealth::forgetCheck(const ServerEntry& server)
 {
+    ++checkRevision_;
     checkResults_.remove(server.serverKey());
     if (checkWaiting_.remove(server.serverKey()))
         clearFailing(server);
@@ -126,12 +148,14 @@ void ServerHealth::forgetCheck(const ServerEntry& server)
 
 void ServerHealth::recordUncheckable(const ServerEntry& server)
 {
+    ++checkRevision_;
     forgetCheck(server);
     uncheckable_.insert(server.serverKey());
 }
 
 void ServerHealth::keepChecksOf(const ServerList& servers)
 {
+    ++checkRevision_;
     QSet<QString> keys;
     for (const ServerEntry& server : servers)
         keys.insert(server.serverKey());
@@ -170,8 +194,12 @@ std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
 
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 {
-    const QString key = server.serverKey();
-    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && pingOf(server) && !coreCannotTake(server);
+    return awaitsCheck(server.serverKey(), pingOf(server), coreCannotTake(server));
+}
+
+bool ServerHealth::awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const
+{
+    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && ping && !cannotTake;
 }
 
 void ServerHealth::markFailing(const ServerEntry& server)

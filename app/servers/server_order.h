@@ -31,6 +31,8 @@ public:
     /// Both in the subscription's order.
     ServerList visibleServers() const;
     ServerList hiddenServers() const;
+    /// `visibleServers` as positions in the catalog's list.
+    const QList<qsizetype>& visiblePositions() const { return arrangement().visible; }
     /// Changes whenever one of the three lists above may have. In constant time while none has.
     quint64 revision() const;
 
