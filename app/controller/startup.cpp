@@ -44,7 +44,7 @@ Task<> prepareServers(Servers& servers, bool connectWaits, bool held)
 
 Task<> loadSettings(AppController& app)
 {
-    app.settings.load();
+    co_await app.settings.load();
     app.usage.pruneDailyUsage();
     app.servers.subscription.restore();
     // The refresh below counts as running from here on, so that showing the window meanwhile downloads nothing.

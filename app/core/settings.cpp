@@ -11,9 +11,9 @@ Settings::Settings(Platform platform, const QString& file, AppState& state)
     applyLanguage();
 }
 
-void Settings::load()
+Task<> Settings::load()
 {
-    const Json document = store_.load();
+    const Json document = co_await store_.load();
     SettingsReading reading = readSettingsDocument(document);
     logEach("settings: unreadable value, using defaults: ", reading.problems);
     logDroppedEntries(reading);

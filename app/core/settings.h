@@ -12,8 +12,8 @@ class Settings : public SettingsValues {
 public:
     Settings(Platform platform, const QString& file, AppState& state);
 
-    /// Reads the file. A value that cannot be read gets its default and a line in the log.
-    void load();
+    /// Reads the file, aside. A value that cannot be read gets its default and a line in the log.
+    Task<> load();
 
     /// Ends when the values, as they are now, are on the disk. Never fails: a failure becomes the status message.
     Task<> saveSettings();

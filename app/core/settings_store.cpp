@@ -27,6 +27,34 @@ std::optional<Json> readJsonFile(const QString& path)
     }
 }
 
+/// The next save would overwrite all that is left of the user's settings, which someone may yet recover by hand.
+void setDamagedFileAside(Disk& disk, const QString& file, QStringList& log)
+{
+    const QString aside = file + ".damaged";
+    try {
+        disk.replace(file, aside);
+        log.append("settings: the damaged file is kept as " + baseName(aside));
+    } catch (const FileError& error) {
+        log.append("settings: the damaged file could not be kept: " + error.text());
+    }
+}
+
+std::optional<Json> readFileOrBackup(Platform platform, const QString& file, QStringList& log)
+{
+    auto document = readJsonFile(file);
+    if (document || !QFile::exists(file))
+        return document;  // Deleting the file is how one starts afresh, so the copy is not read then.
+
+    document = readJsonFile(file + ".bak");
+    if (document) {
+        log.append("settings: the file is damaged, loaded the backup");
+        return document;
+    }
+    log.append("settings: the file is damaged and there is no usable backup");
+    setDamagedFileAside(platform.disk, file, log);
+    return document;
+}
+
 std::optional<QString> decryptSettingValue(const System& system, const QString& text)
 {
     try {
@@ -34,6 +62,35 @@ std::optional<QString> decryptSettingValue(const System& system, const QString& 
         return bytes ? decodeUtf8(system.dpapiTransform(*bytes, System::Dpapi::unprotect)) : std::nullopt;
     } catch (const Error&) {
         return std::nullopt;
+    }
+}
+
+/// Gives true when the file holds a secret in the clear.
+bool revealSecrets(const System& system, Json& document, QMap<std::string, QString>& undecryptable, QStringList& log)
+{
+    bool plainFound = false;
+    for (const auto& key : kProtectedSettingKeys) {
+        plainFound = plainFound || json::member(document, key).is_string();
+        const auto stored = json::text(json::member(document, protectedName(key)));
+        document.erase(protectedName(key));
+        if (!stored)
+            continue;
+        if (const auto value = decryptSettingValue(system, *stored)) {
+            document[key] = *value;
+        } else {
+            log.append("settings: cannot decrypt " + QString::fromStdString(key) + ", keeping it as it is");
+            undecryptable.insert(key, *stored);
+        }
+    }
+    return plainFound;
+}
+
+void deleteStaleTempFiles(const QString& path)
+{
+    const QFileInfo file(path);
+    for (const auto& entry : file.dir().entryInfoList({file.fileName() + ".*.tmp"}, QDir::Files)) {
+        if (now() - timeFromEpoch(entry.lastModified().toMSecsSinceEpoch()) > 60s)
+            deleteQuietly(entry.filePath());
     }
 }
 
@@ -46,64 +103,27 @@ Task<> deleteAfter(Promise<> write, QString path)
 
 }  // namespace
 
-Json SettingsStore::load()
+Task<Json> SettingsStore::load()
 {
-    deleteStaleTempFiles();
-    Json document = readFileOrBackup().value_or(Json::object());
-    if (revealSecrets(document)) {
+    Stored stored = co_await runOnWorker([platform = platform_, file = file_] { return readStored(platform, file); });
+    for (const QString& line : std::as_const(stored.log))
+        logLine(line);
+    undecryptable_ = std::move(stored.undecryptable);
+    if (stored.plainFound) {
         logLine("settings: encrypting stored secrets");
-        spawn(save(document), "settings: migration failed: ");
+        spawn(save(stored.document), "settings: migration failed: ");
     }
-    return document;
+    co_return std::move(stored.document);
 }
 
-std::optional<Json> SettingsStore::readFileOrBackup() const
+/// Runs on a worker: it touches nothing of the store, and leaves the log to the caller.
+SettingsStore::Stored SettingsStore::readStored(Platform platform, const QString& file)
 {
-    auto document = readJsonFile(file_);
-    if (document || !QFile::exists(file_))
-        return document;  // Deleting the file is how one starts afresh, so the copy is not read then.
-
-    document = readJsonFile(backupFile());
-    if (document) {
-        logLine("settings: the file is damaged, loaded the backup");
-        return document;
-    }
-    logLine("settings: the file is damaged and there is no usable backup");
-    setDamagedFileAside();
-    return document;
-}
-
-/// The next save would overwrite all that is left of the user's settings, which someone may yet recover by hand.
-void SettingsStore::setDamagedFileAside() const
-{
-    const QString aside = file_ + ".damaged";
-    try {
-        platform_.disk.replace(file_, aside);
-        logLine("settings: the damaged file is kept as " + baseName(aside));
-    } catch (const FileError& error) {
-        logLine("settings: the damaged file could not be kept: " + error.text());
-    }
-}
-
-/// Gives true when the file holds a secret in the clear.
-bool SettingsStore::revealSecrets(Json& document)
-{
-    bool plainFound = false;
-    undecryptable_.clear();
-    for (const auto& key : kProtectedSettingKeys) {
-        plainFound = plainFound || json::member(document, key).is_string();
-        const auto stored = json::text(json::member(document, protectedName(key)));
-        document.erase(protectedName(key));
-        if (!stored)
-            continue;
-        if (const auto value = decryptSettingValue(platform_.system, *stored)) {
-            document[key] = *value;
-        } else {
-            logLine("settings: cannot decrypt " + QString::fromStdString(key) + ", keeping it as it is");
-            undecryptable_.insert(key, *stored);
-        }
-    }
-    return plainFound;
+    deleteStaleTempFiles(file);
+    Stored stored;
+    stored.document = readFileOrBackup(platform, file, stored.log).value_or(Json::object());
+    stored.plainFound = revealSecrets(platform.system, stored.document, stored.undecryptable, stored.log);
+    return stored;
 }
 
 Task<> SettingsStore::save(Json document)
@@ -201,15 +221,6 @@ Task<> SettingsStore::replaceFile(QString temporary, QByteArray text)
         co_await runOnWorker([backup = backupFile(), text] { writeFile(backup, text); });  // Megabytes for long lists.
     } catch (const FileError& error) {
         logLine("settings: backup not written: " + error.text());
-    }
-}
-
-void SettingsStore::deleteStaleTempFiles() const
-{
-    const QFileInfo file(file_);
-    for (const auto& entry : file.dir().entryInfoList({file.fileName() + ".*.tmp"}, QDir::Files)) {
-        if (now() - timeFromEpoch(entry.lastModified().toMSecsSinceEpoch()) > 60s)
-            deleteQuietly(entry.filePath());
     }
 }
 

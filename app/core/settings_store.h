@@ -14,8 +14,9 @@ class SettingsStore {
 public:
     SettingsStore(Platform platform, QString file) : platform_(platform), file_(std::move(file)) {}
 
-    /// The stored document with its secrets in the clear; an empty object when nothing usable is stored.
-    Json load();
+    /// The stored document with its secrets in the clear; an empty object when nothing usable is stored. Read and
+    /// opened on a worker: with a long server list it is megabytes.
+    Task<Json> load();
     /// Ends when this document is on the disk.
     Task<> save(Json document);
 
@@ -23,14 +24,19 @@ public:
     void forgetUndecryptable() { undecryptable_.clear(); }
 
 private:
-    std::optional<Json> readFileOrBackup() const;
-    void setDamagedFileAside() const;
-    bool revealSecrets(Json& document);
+    /// What a read of the file found, with what it has to say in the log.
+    struct Stored {
+        Json document = Json::object();
+        QMap<std::string, QString> undecryptable;
+        bool plainFound = false;
+        QStringList log;
+    };
+
+    static Stored readStored(Platform platform, const QString& file);
     Json withSecretsProtected(Json document, const QMap<std::string, QString>& kept) const;
     bool announce(const Json& document);
     Task<> writeText(QByteArray text, bool quiet);
     Task<> replaceFile(QString temporary, QByteArray text);
-    void deleteStaleTempFiles() const;
     QString nextTempFile();
     QString backupFile() const { return file_ + ".bak"; }
 

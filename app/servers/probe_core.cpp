@@ -50,7 +50,9 @@ Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entr
     if (!outside && cores.tunActive())
         throw VpnError("no network card outside the tunnel");
 
-    const QList<quint16> ports = platform.network.reserveLocalPorts(int(entries.size()));
+    // A listening socket apiece, each opened and closed in turn: for a thousand servers, too long for the UI thread.
+    const QList<quint16> ports = co_await runOnWorker(
+        [&network = platform.network, count = int(entries.size())] { return network.reserveLocalPorts(count); });
     const auto source = outside ? std::optional(outside->toString()) : std::nullopt;
     // Every link is judged on the way: for a long list that would hold the UI thread.
     const auto [config, text] = co_await runOnWorker([&, verbose = cores.verbose()] {

@@ -12,35 +12,45 @@ QSet<QString> ServerCatalog::serverKeys() const
 
 std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
 {
+    const auto position = positionOf(serverKey);
+    return position ? std::optional(servers_.at(*position)) : std::nullopt;
+}
+
+std::optional<qsizetype> ServerCatalog::positionOf(const QString& serverKey) const
+{
     const auto position = positions_.constFind(serverKey);
-    return position == positions_.cend() ? std::nullopt : std::optional(servers_.at(*position));
+    return position == positions_.cend() ? std::nullopt : std::optional(*position);
 }
 
 void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals)
 {
     linkRefusals_ = std::move(linkRefusals);
     ++listNumber_;
+    ++changeCount_;
     numberServers(servers);
     QHash<QString, qsizetype> positions;
+    QStringList keys;
     positions.reserve(servers.size());
+    keys.reserve(servers.size());
     for (qsizetype i = 0; i < servers.size(); ++i) {
-        const QString key = servers[i].serverKey();
-        if (const auto previous = find(key); previous && !servers[i].ping)
-            servers[i].ping = previous->ping;
+        const QString& key = keys.emplace_back(servers[i].serverKey());
+        if (const auto previous = positionOf(key); previous && !servers[i].ping)
+            servers[i].ping = servers_.at(*previous).ping;
         positions.insert(key, i);
     }
     servers_ = std::move(servers);
     positions_ = std::move(positions);
+    keys_ = std::move(keys);
 }
 
-std::optional<QString> ServerCatalog::refusedLink(const ServerEntry& server) const
+std::optional<QString> ServerCatalog::refusedLink(const QString& serverKey) const
 {
-    return templates_.templates.contains(server.serverKey()) ? std::nullopt : refusedLinkAlone(server);
+    return templates_.templates.contains(serverKey) ? std::nullopt : refusedLinkAlone(serverKey);
 }
 
-std::optional<QString> ServerCatalog::refusedLinkAlone(const ServerEntry& server) const
+std::optional<QString> ServerCatalog::refusedLinkAlone(const QString& serverKey) const
 {
-    const auto refusal = linkRefusals_.constFind(server.serverKey());
+    const auto refusal = linkRefusals_.constFind(serverKey);
     return refusal == linkRefusals_.cend() ? std::nullopt : std::optional(*refusal);
 }
 
@@ -55,25 +65,32 @@ Task<> ServerCatalog::judgeLinks()
         }
         return found;
     });
-    if (list == listNumber_)
+    if (list == listNumber_) {
         linkRefusals_ = std::move(refusals);
+        ++listNumber_;
+        ++changeCount_;
+    }
 }
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)
 {
-    if (const auto position = positions_.constFind(serverKey); position != positions_.cend())
+    if (const auto position = positions_.constFind(serverKey); position != positions_.cend()) {
         servers_[*position].ping = ping;
+        ++changeCount_;
+    }
 }
 
 void ServerCatalog::setTemplates(TemplateSet templates)
 {
     settings_.serverTemplates = templates.isEmpty() ? std::nullopt : std::optional(encodeTemplateCache(templates));
     templates_ = std::move(templates);
+    ++changeCount_;
 }
 
 void ServerCatalog::restoreTemplates()
 {
     templates_ = decodeTemplateCache(settings_.serverTemplates.value_or(""));
+    ++changeCount_;
     if (templates_.autoGroups.isEmpty() && settings_.legacyAutoGroup)
         setTemplates({templates_.templates, {*settings_.legacyAutoGroup}});
 }

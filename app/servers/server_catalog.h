@@ -20,15 +20,28 @@ public:
     QSet<QString> serverKeys() const;
     /// In constant time.
     std::optional<ServerEntry> find(const QString& serverKey) const;
+    /// Where the server stands in `servers`. In constant time.
+    std::optional<qsizetype> positionOf(const QString& serverKey) const;
+    /// The server key of the entry at that position of `servers`, made once per list.
+    const QString& serverKeyAt(qsizetype position) const { return keys_.at(position); }
+    /// Changes with every list that is taken, and with every new judgement of its links.
+    int listNumber() const { return listNumber_; }
+    /// Changes with the list, a ping, a judgement of the links or the templates: whatever moves a server's standing.
+    quint64 changeCount() const { return changeCount_; }
 
     /// Numbers the list and takes it, with why the core cannot take some of its links, by server key. Pings stay with
     /// their server keys.
     void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {});
     /// Why the core cannot take the server's link, unless a template of its own stands in for it. In constant time.
-    std::optional<QString> refusedLink(const ServerEntry& server) const;
+    std::optional<QString> refusedLink(const ServerEntry& server) const { return refusedLink(server.serverKey()); }
+    std::optional<QString> refusedLink(const QString& serverKey) const;
     /// Why the core cannot take the server's link, templates aside, as a core with the link alone has it. In constant
     /// time, by the verdicts that came with the list.
-    std::optional<QString> refusedLinkAlone(const ServerEntry& server) const;
+    std::optional<QString> refusedLinkAlone(const ServerEntry& server) const
+    {
+        return refusedLinkAlone(server.serverKey());
+    }
+    std::optional<QString> refusedLinkAlone(const QString& serverKey) const;
     /// Judges the links of a list that came without its verdicts, such as the one kept from the last run, on a worker:
     /// for a long list that takes a while.
     Task<> judgeLinks();
@@ -44,8 +57,10 @@ private:
     Settings& settings_;
     ServerList servers_;
     QHash<QString, qsizetype> positions_;
+    QStringList keys_;
     QHash<QString, QString> linkRefusals_;
     int listNumber_ = 0;  ///< Tells a list from the one before it.
+    quint64 changeCount_ = 0;
     TemplateSet templates_;
 };
 

@@ -5,14 +5,7 @@
 #include <QRegularExpression>
 
 namespace kivo {
-namespace {
-
-std::optional<ServerEntry> firstOf(const ServerList& servers)
-{
-    return servers.isEmpty() ? std::nullopt : std::optional(servers.first());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ServerChoice::ServerChoice(Context context, const ServerCatalog& catalog, const ServerHealth& health,
                            const ServerOrder& order)
@@ -89,7 +82,10 @@ void ServerChoice::chooseAutoGroup(const AutoGroup& group)
 
 ServerList ServerChoice::autoCandidates(const AutoGroup& group) const
 {
-    ServerList candidates = health_.bestFirst(poolOf(group));
+    ServerList pool;
+    for (const qsizetype position : poolOf(group))
+        pool.append(catalog_.servers().at(position));
+    ServerList candidates = health_.bestFirst(pool);
     // The first server at an endpoint has the address key as its own.
     const auto fallback = group.fallback ? catalog_.find(*group.fallback) : std::nullopt;
     if (fallback && !candidates.contains(*fallback))
@@ -99,13 +95,27 @@ ServerList ServerChoice::autoCandidates(const AutoGroup& group) const
 
 std::optional<ServerEntry> ServerChoice::autoPick() const
 {
-    return firstOf(autoCandidates());
+    return bestCandidate(currentAutoGroup());
 }
 
 std::optional<ServerEntry> ServerChoice::autoCandidate(const AutoGroup& group) const
 {
     const auto inUse = isActiveAuto(group) ? currentServer() : std::nullopt;
-    return inUse ? inUse : firstOf(autoCandidates(group));
+    return inUse ? inUse : bestCandidate(group);
+}
+
+/// The fallback comes last, so only an empty pool gives it.
+std::optional<ServerEntry> ServerChoice::bestCandidate(const AutoGroup& group) const
+{
+    const auto from =
+        std::tuple(catalog_.changeCount(), health_.checkRevision(), order_.revision(), group.members, group.fallback);
+    if (const auto kept = best_.constFind(group.name); kept != best_.cend() && kept->from == from)
+        return kept->server;
+    auto best = health_.bestAt(poolOf(group));
+    if (!best && group.fallback)
+        best = catalog_.find(*group.fallback);
+    best_.insert(group.name, {from, best});
+    return best;
 }
 
 std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& server) const
@@ -118,20 +128,26 @@ std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& serve
     return std::nullopt;
 }
 
+/// The group's members among the visible servers, as positions in the catalog's list. A filter that would leave nothing
+/// is not applied.
+QList<qsizetype> ServerChoice::poolOf(const AutoGroup& group) const
+{
+    QList<qsizetype> pool = order_.visiblePositions();
+    if (pool.isEmpty()) {
+        for (qsizetype i = 0; i < catalog_.servers().size(); ++i)
+            pool.append(i);
+    }
+    if (group.members.isEmpty())
+        return pool;
+    const QSet<QString> endpoints(group.members.begin(), group.members.end());
+    QList<qsizetype> members = pool;
+    members.removeIf([&](qsizetype i) { return !endpoints.contains(catalog_.servers().at(i).addressKey()); });
+    return members.isEmpty() ? pool : members;
+}
+
 bool ServerChoice::isDefault(const AutoGroup& group) const
 {
     return group.name == autoGroups().constFirst().name;
-}
-
-/// The group's members among the visible servers. A filter that would leave nothing is not applied.
-ServerList ServerChoice::poolOf(const AutoGroup& group) const
-{
-    const ServerList visible = order_.visibleServers();
-    const ServerList& pool = visible.isEmpty() ? catalog_.servers() : visible;
-    const QSet<QString> endpoints(group.members.begin(), group.members.end());
-    ServerList members = pool;
-    members.removeIf([&](const ServerEntry& server) { return !endpoints.contains(server.addressKey()); });
-    return members.isEmpty() ? pool : members;
 }
 
 }  // namespace kivo

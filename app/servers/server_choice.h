@@ -28,9 +28,12 @@ public:
     QString autoGroupLabel(const AutoGroup& group) const;
     void chooseAutoGroup(const AutoGroup& group);
 
-    /// Best first, the group's fallback server last. Sorts the list: ask once per group, not once per server.
+    /// Best first, the group's fallback server last. Sorts the list: ask once per group, not once per server, and ask
+    /// `autoPick` or `autoCandidate` for the first alone.
     ServerList autoCandidates(const AutoGroup& group) const;
     ServerList autoCandidates() const { return autoCandidates(currentAutoGroup()); }
+    /// The first of `autoCandidates(group)`, found without sorting them.
+    std::optional<ServerEntry> bestCandidate(const AutoGroup& group) const;
     std::optional<ServerEntry> autoPick() const;
     /// The server that a group's entry stands for: the one in use while the group is active, else its best.
     std::optional<ServerEntry> autoCandidate(const AutoGroup& group) const;
@@ -41,13 +44,20 @@ private:
     VpnStatus status() const { return tunnel_ ? tunnel_->status() : VpnStatus::disconnected; }
     std::optional<ServerEntry> currentServer() const { return tunnel_ ? tunnel_->currentServer() : std::nullopt; }
     bool isDefault(const AutoGroup& group) const;
-    ServerList poolOf(const AutoGroup& group) const;
+    QList<qsizetype> poolOf(const AutoGroup& group) const;
+
+    /// A group's best candidate, with what it was found from.
+    struct Best {
+        std::tuple<quint64, quint64, quint64, QStringList, std::optional<QString>> from;
+        std::optional<ServerEntry> server;
+    };
 
     Context context_;
     const ServerCatalog& catalog_;
     const ServerHealth& health_;
     const ServerOrder& order_;
     Tunnel* tunnel_ = nullptr;
+    mutable QHash<QString, Best> best_;  ///< By group name: every screen asks for it at every change.
 };
 
 }  // namespace kivo

@@ -39,23 +39,11 @@ bool ServerHealth::lastPingFailed(const ServerEntry& server) const
 
 ServerList ServerHealth::bestFirst(const ServerList& servers) const
 {
-    enum class Tier { working, carriesNothing, silent, refused };
-
-    // A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
-    const bool byCheck = std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
-    std::vector<std::tuple<Tier, int, qsizetype>> ranks;
-    for (qsizetype i = 0; i < servers.size(); ++i) {
-        const QString key = servers[i].serverKey();
-        const auto ping = pingOf(servers[i]);
-        if (coreCannotTake(servers[i]))
-            ranks.emplace_back(Tier::refused, ping.value_or(std::numeric_limits<int>::max()), i);
-        else if (!ping)
-            ranks.emplace_back(Tier::silent, 0, i);
-        else if (checkWaiting_.contains(key))
-            ranks.emplace_back(Tier::carriesNothing, *ping, i);
-        else
-            ranks.emplace_back(Tier::working, byCheck ? checkResults_.value(key) : *ping, i);
-    }
+    const bool byCheck = ranksByCheck(servers);
+    std::vector<Rank> ranks;
+    ranks.reserve(servers.size());
+    for (qsizetype i = 0; i < servers.size(); ++i)
+        ranks.push_back(rankOf(servers[i], i, byCheck));
     std::ranges::sort(ranks);
 
     ServerList sorted;
@@ -63,6 +51,54 @@ ServerList ServerHealth::bestFirst(const ServerList& servers) const
     for (const auto& [tier, milliseconds, position] : ranks)
         sorted.append(servers[position]);
     return sorted;
+}
+
+std::optional<ServerEntry> ServerHealth::bestAt(const QList<qsizetype>& positions) const
+{
+    struct Standing {
+        std::optional<int> ping;
+        bool cannotTake;
+    };
+    std::vector<Standing> standings;
+    standings.reserve(positions.size());
+    bool byCheck = true;
+    for (const qsizetype position : positions) {
+        const QString& key = catalog_.serverKeyAt(position);
+        const Standing& standing = standings.emplace_back(catalog_.servers().at(position).ping,
+                                                          uncheckable_.contains(key) || catalog_.refusedLink(key));
+        byCheck = byCheck && !awaitsCheck(key, standing.ping, standing.cannotTake);
+    }
+
+    std::optional<Rank> best;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const Rank rank = rankOf(catalog_.serverKeyAt(positions[i]), standings[i].ping, standings[i].cannotTake,
+                                 positions[i], byCheck);
+        if (!best || rank < *best)
+            best = rank;
+    }
+    return best ? std::optional(catalog_.servers().at(std::get<qsizetype>(*best))) : std::nullopt;
+}
+
+bool ServerHealth::ranksByCheck(const ServerList& servers) const
+{
+    return std::ranges::none_of(servers, [this](const auto& server) { return awaitsCheck(server); });
+}
+
+ServerHealth::Rank ServerHealth::rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const
+{
+    return rankOf(server.serverKey(), pingOf(server), coreCannotTake(server), position, byCheck);
+}
+
+ServerHealth::Rank ServerHealth::rankOf(const QString& key, std::optional<int> ping, bool cannotTake,
+                                        qsizetype position, bool byCheck) const
+{
+    if (cannotTake)
+        return {Tier::refused, ping.value_or(std::numeric_limits<int>::max()), position};
+    if (!ping)
+        return {Tier::silent, 0, position};
+    if (checkWaiting_.contains(key))
+        return {Tier::carriesNothing, *ping, position};
+    return {Tier::working, byCheck ? checkResults_.value(key) : *ping, position};
 }
 
 void ServerHealth::setMeasuring(const ServerEntry& server, bool measuring)
@@ -84,6 +120,7 @@ void ServerHealth::recordPing(const ServerEntry& server, std::optional<int> ping
 
 void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds)
 {
+    ++checkRevision_;
     uncheckable_.remove(server.serverKey());
     checkResults_.insert(server.serverKey(), milliseconds);
     checkWaiting_.remove(server.serverKey());
@@ -93,6 +130,7 @@ void ServerHealth::recordCheckPassed(const ServerEntry& server, int milliseconds
 
 void ServerHealth::recordCheckFailed(const ServerEntry& server)
 {
+    ++checkRevision_;
     uncheckable_.remove(server.serverKey());
     checkResults_.remove(server.serverKey());
     checkWaiting_.insert(server.serverKey());
@@ -102,6 +140,7 @@ void ServerHealth::recordCheckFailed(const ServerEntry& server)
 
 void ServerHealth::forgetCheck(const ServerEntry& server)
 {
+    ++checkRevision_;
     checkResults_.remove(server.serverKey());
     if (checkWaiting_.remove(server.serverKey()))
         clearFailing(server);
@@ -109,12 +148,14 @@ void ServerHealth::forgetCheck(const ServerEntry& server)
 
 void ServerHealth::recordUncheckable(const ServerEntry& server)
 {
+    ++checkRevision_;
     forgetCheck(server);
     uncheckable_.insert(server.serverKey());
 }
 
 void ServerHealth::keepChecksOf(const ServerList& servers)
 {
+    ++checkRevision_;
     QSet<QString> keys;
     for (const ServerEntry& server : servers)
         keys.insert(server.serverKey());
@@ -138,19 +179,27 @@ void ServerHealth::resetServerCheck()
 void ServerHealth::clear()
 {
     failingSince_.clear();
-    unavailable_.clear();
+    if (!unavailable_.isEmpty()) {
+        unavailable_.clear();
+        ++longDownRevision_;
+    }
     keepChecksOf({});
 }
 
 std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
 {
-    return catalog_.find(server.serverKey()).value_or(server).ping;
+    const auto position = catalog_.positionOf(server.serverKey());
+    return position ? catalog_.servers().at(*position).ping : server.ping;
 }
 
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 {
-    const QString key = server.serverKey();
-    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && pingOf(server) && !coreCannotTake(server);
+    return awaitsCheck(server.serverKey(), pingOf(server), coreCannotTake(server));
+}
+
+bool ServerHealth::awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const
+{
+    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && ping && !cannotTake;
 }
 
 void ServerHealth::markFailing(const ServerEntry& server)
@@ -158,14 +207,17 @@ void ServerHealth::markFailing(const ServerEntry& server)
     const QString identity = server.identity();
     const Time since = failingSince_.value(identity, now());
     failingSince_.insert(identity, since);
-    if (now() - since >= kLongDownAfter)
+    if (now() - since >= kLongDownAfter && !unavailable_.contains(identity)) {
         unavailable_.insert(identity);
+        ++longDownRevision_;
+    }
 }
 
 void ServerHealth::clearFailing(const ServerEntry& server)
 {
     failingSince_.remove(server.identity());
-    unavailable_.remove(server.identity());
+    if (unavailable_.remove(server.identity()))
+        ++longDownRevision_;
 }
 
 }  // namespace kivo

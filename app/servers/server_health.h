@@ -23,10 +23,17 @@ public:
     bool isBeingPinged(const ServerEntry& server) const { return measuring_.contains(server.identity()); }
     /// Has been failing for five minutes or more.
     bool isLongDown(const ServerEntry& server) const { return unavailable_.contains(server.identity()); }
+    /// Changes whenever a server becomes long down or stops being so.
+    quint64 longDownRevision() const { return longDownRevision_; }
+    /// Changes whenever what the check has said about a server changes.
+    quint64 checkRevision() const { return checkRevision_; }
 
     /// The servers that answer, fastest first; then those that carry no request; then the silent ones; then those
     /// that the core cannot take, which would fail whatever the network.
     ServerList bestFirst(const ServerList& servers) const;
+    /// The first of `bestFirst` for the catalog's servers at these positions, in rising order; none for no position.
+    /// Found without sorting or copying them.
+    std::optional<ServerEntry> bestAt(const QList<qsizetype>& positions) const;
 
     void setMeasuring(const ServerEntry& server, bool measuring);
     void recordPing(const ServerEntry& server, std::optional<int> ping);
@@ -46,6 +53,14 @@ public:
     void clear();
 
 private:
+    enum class Tier { working, carriesNothing, silent, refused };
+    using Rank = std::tuple<Tier, int, qsizetype>;
+
+    /// A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
+    bool ranksByCheck(const ServerList& servers) const;
+    Rank rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const;
+    Rank rankOf(const QString& key, std::optional<int> ping, bool cannotTake, qsizetype position, bool byCheck) const;
+    bool awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const;
     std::optional<int> pingOf(const ServerEntry& server) const;
     bool awaitsCheck(const ServerEntry& server) const;
     void markFailing(const ServerEntry& server);
@@ -58,6 +73,8 @@ private:
     QSet<QString> measuring_;
     QHash<QString, Time> failingSince_;
     QSet<QString> unavailable_;
+    quint64 longDownRevision_ = 0;
+    quint64 checkRevision_ = 0;
 
     // By server key.
     QHash<QString, int> checkResults_;

@@ -35,11 +35,7 @@ ServerOrder::ServerOrder(Context context, const ServerCatalog& catalog, const Se
 
 ServerList ServerOrder::shownServers() const
 {
-    ServerList available;
-    ServerList down;
-    for (const ServerEntry& server : inSavedOrder(visibleServers()))
-        (health_.isLongDown(server) ? down : available).append(server);
-    return available + down;
+    return entriesAt(arrangement().shown);
 }
 
 QList<ServerGroup> ServerOrder::serverGroups() const
@@ -50,16 +46,18 @@ QList<ServerGroup> ServerOrder::serverGroups() const
 
 ServerList ServerOrder::visibleServers() const
 {
-    ServerList servers = catalog_.servers();
-    servers.removeIf([this](const ServerEntry& server) { return isHidden(server); });
-    return servers;
+    return entriesAt(arrangement().visible);
 }
 
 ServerList ServerOrder::hiddenServers() const
 {
-    ServerList servers = catalog_.servers();
-    servers.removeIf([this](const ServerEntry& server) { return !isHidden(server); });
-    return servers;
+    return entriesAt(arrangement().hidden);
+}
+
+quint64 ServerOrder::revision() const
+{
+    arrangement();
+    return revision_;
 }
 
 bool ServerOrder::isHidden(const ServerEntry& server) const
@@ -100,13 +98,62 @@ void ServerOrder::resetManualOrder()
     saveAndNotify();
 }
 
-ServerList ServerOrder::inSavedOrder(const ServerList& visible) const
+ServerOrder::Inputs ServerOrder::currentInputs() const
+{
+    const Settings& settings = context_.settings;
+    return {catalog_.listNumber(), settings.hidden, settings.manualOrder, settings.manualMoved,
+            health_.longDownRevision()};
+}
+
+const ServerOrder::Arrangement& ServerOrder::arrangement() const
+{
+    if (!arrangement_ || arrangement_->inputs != currentInputs()) {
+        arrangement_ = arrange();
+        ++revision_;
+    }
+    return *arrangement_;
+}
+
+ServerOrder::Arrangement ServerOrder::arrange() const
+{
+    Arrangement arranged;
+    const ServerList& servers = catalog_.servers();
+    QStringList natural;
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        if (context_.settings.hidden.contains(catalog_.serverKeyAt(i))) {
+            arranged.hidden.append(i);
+        } else {
+            arranged.visible.append(i);
+            natural.append(catalog_.serverKeyAt(i));
+        }
+    }
+
+    QList<qsizetype> down;
+    for (const QString& key : inSavedOrder(natural)) {
+        const qsizetype position = catalog_.positionOf(key).value();
+        (health_.isLongDown(servers[position]) ? down : arranged.shown).append(position);
+    }
+    arranged.shown += down;
+    // Taken last: working out the saved order may store what was moved.
+    arranged.inputs = currentInputs();
+    return arranged;
+}
+
+ServerList ServerOrder::entriesAt(const QList<qsizetype>& positions) const
+{
+    ServerList servers;
+    servers.reserve(positions.size());
+    for (const qsizetype position : positions)
+        servers.append(catalog_.servers().at(position));
+    return servers;
+}
+
+QStringList ServerOrder::inSavedOrder(const QStringList& natural) const
 {
     if (!hasManualOrder())
-        return visible;
+        return natural;
 
     Settings& settings = context_.settings;
-    const QStringList natural = keysOf(visible);
     const QStringList wholeOrder = settings.manualOrder.value(kMainGroup);
     const QStringList saved = alsoIn(wholeOrder, natural);
     // An order from an earlier version does not say what was moved: that is worked out once.
@@ -116,11 +163,7 @@ ServerList ServerOrder::inSavedOrder(const ServerList& visible) const
         logLine(QString("servers: saved order of %1, %2 moved by hand").arg(wholeOrder.size()).arg(moved.size()));
         settings.save();
     }
-
-    ServerList servers;
-    for (const QString& key : withMovedKeys(natural, saved, settings.manualMoved.value(kMainGroup)))
-        servers.append(catalog_.find(key).value());
-    return servers;
+    return withMovedKeys(natural, saved, settings.manualMoved.value(kMainGroup));
 }
 
 void ServerOrder::saveAndNotify()

@@ -23,13 +23,18 @@ public:
     ServerOrder(Context context, const ServerCatalog& catalog, const ServerHealth& health);
 
     /// The visible servers: those moved by hand at their places, the others in the subscription's order around them,
-    /// and those that are long down at the end. Linear in the length of the list.
+    /// and those that are long down at the end. Worked out again only when the list, the hidden servers, the saved
+    /// order or the servers that are long down have changed; the entries carry their current pings.
     ServerList shownServers() const;
     /// `shownServers` as the one group, or no group when there are none.
     QList<ServerGroup> serverGroups() const;
     /// Both in the subscription's order.
     ServerList visibleServers() const;
     ServerList hiddenServers() const;
+    /// `visibleServers` as positions in the catalog's list.
+    const QList<qsizetype>& visiblePositions() const { return arrangement().visible; }
+    /// Changes whenever one of the three lists above may have. In constant time while none has.
+    quint64 revision() const;
 
     bool isHidden(const ServerEntry& server) const;
     void toggleHidden(const ServerEntry& server);
@@ -42,12 +47,36 @@ signals:
     void serverUnhidden(const kivo::ServerEntry& server);
 
 private:
-    ServerList inSavedOrder(const ServerList& visible) const;
+    /// What the three lists are made from.
+    struct Inputs {
+        int list = -1;
+        QSet<QString> hidden;
+        QMap<QString, QStringList> manualOrder;
+        QMap<QString, QSet<QString>> manualMoved;
+        quint64 longDown = 0;
+
+        bool operator==(const Inputs&) const = default;  // In constant time for the same containers.
+    };
+    /// Positions in the catalog's list.
+    struct Arrangement {
+        Inputs inputs;
+        QList<qsizetype> shown;
+        QList<qsizetype> visible;
+        QList<qsizetype> hidden;
+    };
+
+    Inputs currentInputs() const;
+    const Arrangement& arrangement() const;
+    Arrangement arrange() const;
+    ServerList entriesAt(const QList<qsizetype>& positions) const;
+    QStringList inSavedOrder(const QStringList& visible) const;
     void saveAndNotify();
 
     Context context_;
     const ServerCatalog& catalog_;
     const ServerHealth& health_;
+    mutable std::optional<Arrangement> arrangement_;
+    mutable quint64 revision_ = 0;
 };
 
 }  // namespace kivo

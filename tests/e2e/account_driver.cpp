@@ -127,7 +127,7 @@ Task<> carryOut(AppController& app, QString command, QStringList values)
 
 Task<> run(AppController& app, QStringList arguments)
 {
-    app.settings.load();
+    co_await app.settings.load();
     const auto failure = co_await failureOf(carryOut(app, arguments.value(1), arguments.mid(2)));
     print(failure ? failure->text() : "ok");
     // What the command has left running: the account's refresh, and the list of devices that this may ask for.

@@ -12,7 +12,7 @@ TEST(ControllerUpdate, TunnelGivesUpThePipeForAFileUpdateAndReturnsWhenThatFails
     UpdateWorld world;
     FakeVpnWorld vpn(world);
     AppController controller(world.platform, vpn.service);
-    controller.settings.load();
+    world.clock.await(controller.settings.load());
     controller.settings.killSwitch = true;
     vpn.prepare(controller);
     world.clock.await(controller.connection.toggleConnection());

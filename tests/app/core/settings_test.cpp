@@ -15,7 +15,7 @@ protected:
     Settings& start()
     {
         clock.advance(1s);
-        run.emplace(platform).settings.load();
+        clock.await(run.emplace(platform).settings.load());
         clock.settle();
         return run->settings;
     }
@@ -25,6 +25,17 @@ protected:
     const QString file = Folders(system).data + "/settings.json";
     std::optional<AppCore> run;
 };
+
+TEST_F(SettingsFile, IsReadAndOpenedAsideFromTheWindow)
+{
+    start().set(&Settings::subscriptionUrl, "https://sub.example/token");
+    clock.settle();
+    AppCore next(platform);
+    auto reading = next.settings.load();
+    EXPECT_FALSE(reading.isReady());
+    clock.await(std::move(reading));
+    EXPECT_EQ(next.settings.subscriptionUrl, "https://sub.example/token");
+}
 
 TEST_F(SettingsFile, PlainSecretIsRewrittenProtectedAndReadBack)
 {

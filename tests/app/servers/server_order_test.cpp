@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace kivo {
 namespace {
 
@@ -57,6 +59,80 @@ TEST(ManualOrder, TheFastSubsequenceAgreesWithTheTableOnEveryPermutation)
     do
         ASSERT_EQ(longestCommonSubsequence(a, b), subsequenceByTable(a, b));
     while (std::ranges::next_permutation(a).found);
+}
+
+/// The order and the best candidate are kept between questions; they must be what a fresh working-out gives.
+TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
+{
+    std::mt19937 random(23);
+    const auto below = [&](int bound) { return int(random() % unsigned(bound)); };
+    const auto listOfSize = [&](int size) {
+        ServerList list;
+        for (int n = 0; n < size; ++n)
+            list.append(serverAt(QString("s%1").arg(below(40))));  // Repeats share an endpoint.
+        return list;
+    };
+    const auto anyServer = [&] { return servers.catalog.servers().at(below(int(servers.catalog.servers().size()))); };
+    const AutoGroup members{"Some", {"s1:443", "s2:443", "s3:443", "s4:443"}, "s5:443"};
+    servers.catalog.setServers(listOfSize(30));
+
+    for (int step = 0; step < 600; ++step) {
+        const ServerEntry server = anyServer();
+        switch (below(9)) {
+        case 0:
+        case 1: {
+            const std::optional<int> ping = below(4) == 0 ? std::nullopt : std::optional(below(5) * 20);
+            servers.catalog.setPing(server.serverKey(), ping);
+            servers.health.recordPing(server, ping);
+            break;
+        }
+        case 2:
+            order.toggleHidden(server);
+            break;
+        case 3: {
+            ServerList shuffled = order.shownServers();
+            if (!shuffled.isEmpty())
+                shuffled.move(below(int(shuffled.size())), below(int(shuffled.size())));
+            order.saveManualOrder(kMainGroup, shuffled);
+            break;
+        }
+        case 4:
+            if (below(2) == 0)
+                servers.health.recordCheckPassed(server, below(5) * 30);
+            else
+                servers.health.recordCheckFailed(server);
+            break;
+        case 5:
+            clock.advance(120s);  // Servers that keep failing become long down.
+            break;
+        case 6:
+            if (below(4) == 0)
+                servers.catalog.setServers(listOfSize(20 + below(20)));
+            else
+                servers.health.forgetCheck(server);
+            break;
+        case 7:
+            if (below(3) == 0)
+                order.resetManualOrder();
+            else
+                settings.hidden = {server.serverKey()};  // As an import replaces them.
+            break;
+        case 8:
+            servers.health.recordUncheckable(server);
+            break;
+        }
+
+        const ServerOrder fresh(context, servers.catalog, servers.health);
+        ASSERT_EQ(order.shownServers(), fresh.shownServers()) << "step " << step;
+        ASSERT_EQ(order.visibleServers(), fresh.visibleServers()) << "step " << step;
+        ASSERT_EQ(order.hiddenServers(), fresh.hiddenServers()) << "step " << step;
+        for (const AutoGroup& group : {AutoGroup(), members}) {
+            const ServerList candidates = servers.choice.autoCandidates(group);
+            ASSERT_EQ(servers.choice.bestCandidate(group),
+                      candidates.isEmpty() ? std::nullopt : std::optional(candidates.first()))
+                << "step " << step;
+        }
+    }
 }
 
 TEST_F(Ordering, MovedServersKeepTheirPlacesAndTheRestFollowTheSubscription)

@@ -62,7 +62,7 @@ TEST_F(Subscribing, ANewLinkIsStoredWithAllThatTheNextRunNeeds)
     EXPECT_FALSE(subscription.subscriptionBusy());
 
     AppCore nextRun(platform);
-    nextRun.settings.load();
+    clock.await(nextRun.settings.load());
     Servers restored(nextRun.context, cores);
     restored.subscription.restore();
     EXPECT_EQ(nextRun.settings.subscriptionUrl, host.link());
@@ -90,7 +90,7 @@ TEST_F(Subscribing, ALinkThatTheCoreCannotTakeRanksLastAndShowsAsNotWorkingBefor
     cores.missing = true;  // No check ranks anything.
     subscribe();
     AppCore nextRun(platform);
-    nextRun.settings.load();
+    clock.await(nextRun.settings.load());
     Servers restored(nextRun.context, cores);
     restored.subscription.restore();
     clock.advance(1ms);

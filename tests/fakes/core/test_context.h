@@ -11,7 +11,7 @@ namespace kivo {
 struct TestContext : FakePlatform, AppCore {
     TestContext() : AppCore(platform)
     {
-        settings.load();
+        clock.await(settings.load());
         state.markSettingsLoaded();
     }
 
@@ -19,7 +19,8 @@ struct TestContext : FakePlatform, AppCore {
     SettingsValues storedSettings()
     {
         clock.settle();
-        return readSettingsDocument(SettingsStore(platform, folders.data + "/settings.json").load()).values;
+        SettingsStore store(platform, folders.data + "/settings.json");
+        return readSettingsDocument(clock.await(store.load())).values;
     }
 };
 

@@ -80,8 +80,7 @@ std::optional<ServerEntry> StatusCard::shownServer(const std::optional<AutoGroup
     const ServerChoice& choice = engine_.servers.choice;
     if (!group)
         return choice.selectedServer();
-    const ServerList candidates = choice.autoCandidates(*group);
-    return candidates.isEmpty() ? std::nullopt : std::optional(candidates.first());
+    return choice.bestCandidate(*group);
 }
 
 void StatusCard::showServer(const std::optional<AutoGroup>& group, const std::optional<ServerEntry>& server)

@@ -20,12 +20,16 @@ void ServerGrid::refresh()
     autoGroups_.clear();
     for (const AutoGroup& group : isMain ? model.choice.autoGroups() : QList<AutoGroup>())
         autoGroups_.insert(leading.emplace_back(QString::number(leading.size())), group);
-    QStringList items;
-    servers_.clear();
-    for (const ServerEntry& server : isMain ? model.order.shownServers() : model.order.hiddenServers())
-        servers_.insert(items.emplace_back(server.identity()), server);
-
-    setItems(leading, items);
+    // The tiles that exist are all that a refresh touches while the list stays as it is.
+    if (const quint64 arranged = model.order.revision(); arranged != arranged_ || leading != leading_) {
+        arranged_ = arranged;
+        leading_ = leading;
+        QStringList items;
+        servers_.clear();
+        for (const ServerEntry& server : isMain ? model.order.shownServers() : model.order.hiddenServers())
+            servers_.insert(items.emplace_back(server.identity()), server);
+        setItems(leading, items);
+    }
     setCellSize(cellSizeOf(app_.settings.serverView));
     forEachTile([this](const QString& key, QAbstractButton* tile) {
         tile->setObjectName(identifierOf(key));
@@ -81,6 +85,9 @@ void ServerGrid::choose(const QString& key)
 
 void ServerGrid::markNewServers()
 {
+    const int listNumber = app_.servers.catalog.listNumber();
+    if (listNumber == std::exchange(listNumber_, listNumber))
+        return;
     QSet<QString> listed;
     for (const ServerEntry& server : app_.servers.catalog.servers())
         listed.insert(server.identity());

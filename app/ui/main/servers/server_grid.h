@@ -44,6 +44,9 @@ private:
     QHash<QString, AutoGroup> autoGroups_;
     QHash<QString, ServerEntry> servers_;  // By identity, as are the two sets.
     QSet<QString> listed_;
+    int listNumber_ = -1;
+    std::optional<quint64> arranged_;
+    QStringList leading_;
     QSet<QString> newServers_;
 };
 

@@ -79,10 +79,16 @@ std::vector<TrayItem> TrayIcon::serversMenu()
                          [this, name = group.name] { selectAutoFromTray(name); }});
     }
 
-    // A menu of thousands of items takes minutes to open, and nobody could find a server in it.
+    // A menu of thousands of items takes minutes to open, and nobody could find a server in it. The chosen one stays
+    // within reach.
     constexpr qsizetype kMostServers = 100;
-    const ServerList servers = servers_.order.shownServers().mid(0, kMostServers);
+    const ServerList shown = servers_.order.shownServers();
+    ServerList servers = shown.mid(0, kMostServers);
     const QString selected = choice.selectedServer().value_or(ServerEntry()).serverKey();
+    if (const auto chosen =
+            std::ranges::find(shown.begin() + servers.size(), shown.end(), selected, &ServerEntry::serverKey);
+        chosen != shown.end())
+        servers.append(*chosen);
     if (!servers.isEmpty())
         items.emplace_back();
     for (const auto& server : servers) {

@@ -144,6 +144,24 @@ TEST_F(Shell, TrayPicksAServerConnectsAndFollowsNamesAndLanguage)
     EXPECT_EQ(tray.tooltip, "KivoVPN — Connected");
 }
 
+TEST_F(Shell, TrayListsTheFirstHundredServersAndTheChosenOne)
+{
+    for (int n = 4; n <= 150; ++n)
+        host.addServer(QString("🇩🇪 Server %1").arg(n));
+    startSubscribed();
+    const auto serverItems = [this] { return trayItems().mid(3, trayItems().size() - 5); };
+    ASSERT_EQ(serverItems().size(), 100);
+    EXPECT_EQ(serverItems().last().label, "Server 100");
+
+    const auto server = [this](int n) { return app.servers.catalog.find(FakeSubscriptionHost::address(n) + ":443"); };
+    app.servers.choice.selectServer(server(130));
+    EXPECT_EQ(serverItems().size(), 101);
+    EXPECT_EQ(serverItems().last().label, "●  Server 130");
+    app.servers.choice.selectServer(server(7));
+    EXPECT_EQ(serverItems().size(), 100);
+    EXPECT_EQ(serverItems()[6].label, "●  Server 7");
+}
+
 TEST_F(Shell, QuitWaitsForADisconnectThatIsAlreadyRunning)
 {
     stored.vpnOn = stored.killSwitch = true;
