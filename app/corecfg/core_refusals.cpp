@@ -101,17 +101,6 @@ QString quoted(const QString& value)
 
 const Json kAbsent;
 
-/// The member as the core finds it: under its name in any case, the last one when there are several.
-const Json& memberAnyCase(const Json& object, std::string_view name)
-{
-    const Json* found = &kAbsent;
-    for (const auto& [key, value] : json::members(object)) {
-        if (QByteArrayView(key).compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
-            found = &value;
-    }
-    return *found;
-}
-
 QString textOf(const Json& value)
 {
     return value.is_null() ? QString() : json::textForm(value);

@@ -442,16 +442,6 @@ bool isNumberName(std::string_view name)
     return number;
 }
 
-const Json* memberAnyCase(const Json& object, std::string_view name)
-{
-    const Json* found = nullptr;
-    for (const auto& [key, value] : json::members(object)) {
-        if (QByteArrayView(key).compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
-            found = &value;
-    }
-    return found;
-}
-
 /// Where a value stands, written out only for a reason: most values pass.
 struct Where {
     const Where* up = nullptr;
@@ -495,7 +485,7 @@ public:
         }
         for (const Field* field : table.whenAbsent) {
             const std::string name = field->name.toStdString();
-            const Json* item = memberAnyCase(value, name);
+            const Json* item = findMemberAnyCase(value, name);
             if ((field->required || field->mustBe) && (!item || item->is_null()))
                 return refusedAt({&where, name},
                                  field->mustBe ? "must be " + QString::number(*field->mustBe) : "is needed");
@@ -536,11 +526,11 @@ private:
                     const Json& container)
     {
         for (const char* discriminator : kDiscriminators) {
-            const Json* type = memberAnyCase(container, discriminator);
-            if (!type || !type->is_string())
+            const Json& type = memberAnyCase(container, discriminator);
+            if (!type.is_string())
                 continue;
             const Table* table = schema().perTypeTable(holder.name, field.name,
-                                                       QString::fromStdString(type->get<std::string>()).toLower());
+                                                       QString::fromStdString(type.get<std::string>()).toLower());
             if (!table)
                 return std::nullopt;
             if (value.is_null())
@@ -666,6 +656,23 @@ std::optional<QString> schemaRefusal(std::string_view object, const Json& value,
 {
     const Table* table = schema().table(QString::fromUtf8(object.data(), qsizetype(object.size())));
     return table ? Judge().object(*table, value, Where{.root = &path}) : std::nullopt;
+}
+
+const Json* findMemberAnyCase(const Json& object, std::string_view name)
+{
+    const Json* found = nullptr;
+    for (const auto& [key, value] : json::members(object)) {
+        if (QByteArrayView(key).compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
+            found = &value;
+    }
+    return found;
+}
+
+const Json& memberAnyCase(const Json& object, std::string_view name)
+{
+    static const Json kAbsent;
+    const Json* found = findMemberAnyCase(object, name);
+    return found ? *found : kAbsent;
 }
 
 }  // namespace kivo

@@ -19,4 +19,9 @@ namespace kivo {
 /// The objects are the table's: "outbound", "dns", "routing.balancer", "policy" and the like.
 std::optional<QString> schemaRefusal(std::string_view object, const Json& value, const QString& path);
 
+/// The member as the core finds it: under its name in any case, the last one when there are several; none when absent.
+const Json* findMemberAnyCase(const Json& object, std::string_view name);
+/// The same member, or null when it is absent.
+const Json& memberAnyCase(const Json& object, std::string_view name);
+
 }  // namespace kivo
