@@ -46,7 +46,7 @@ Task<> loadSettings(AppController& app)
 {
     co_await app.settings.load();
     app.usage.pruneDailyUsage();
-    app.servers.subscription.restore();
+    co_await app.servers.subscription.restore();
     // The refresh below counts as running from here on, so that showing the window meanwhile downloads nothing.
     const bool held = app.servers.subscription.holdRefresh();
     const auto release = qScopeGuard([&app] { app.servers.subscription.releaseHeldRefresh(); });

@@ -29,7 +29,13 @@ Task<> Settings::saveSettings()
 {
     if (!loaded_)
         co_return;
-    if (const auto failure = co_await failureOf(store_.save(settingsDocument(*this)))) {
+    // The document holds the server list, which can make it megabytes long, so it is made aside; and in turn, so that
+    // an older one never reaches the store after a newer one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines): the queue keeps the job until its task ends.
+    const auto save = [this, values = SettingsValues(*this)]() -> Task<> {
+        co_await store_.save(co_await runOnWorker([&] { return settingsDocument(values); }));
+    };
+    if (const auto failure = co_await failureOf(documents_.run(save))) {
         logLine("settings: save failed: " + failure->text());
         state_.setStatusMessage(i18n::trArgs("Не удалось сохранить настройки: {error}", {{"error", failure->text()}}));
         state_.notify();

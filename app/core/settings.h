@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/sequencing.h"
 #include "app/core/app_state.h"
 #include "app/core/settings_store.h"
 #include "app/core/settings_values.h"
@@ -44,6 +45,7 @@ private:
     void applyLanguage() const;
 
     SettingsStore store_;
+    SerialQueue documents_;
     AppState& state_;
     i18n::Language systemLanguage_;
     bool loaded_ = false;

@@ -89,4 +89,18 @@ void numberServers(ServerList& servers)
         server.index = seen[server.addressKey()]++;
 }
 
+ServerIndex ServerIndex::of(const ServerList& numbered)
+{
+    ServerIndex index;
+    index.keys.reserve(numbered.size());
+    index.identities.reserve(numbered.size());
+    index.positions.reserve(numbered.size());
+    index.identityPositions.reserve(numbered.size());
+    for (qsizetype i = 0; i < numbered.size(); ++i) {
+        index.positions.insert(index.keys.emplace_back(numbered[i].serverKey()), i);
+        index.identityPositions.insert(index.identities.emplace_back(numbered[i].identity()), i);
+    }
+    return index;
+}
+
 }  // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "app/base/json.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -49,5 +50,18 @@ using ServerList = QList<ServerEntry>;
 
 /// Sets the `index` of every entry, which makes the server keys of the list unique.
 void numberServers(ServerList& servers);
+
+/// How the entries of a numbered list are found: their server keys and identities, made once per list. It grows with
+/// the list, so a long one is indexed aside.
+struct ServerIndex {
+    QStringList keys;                             ///< Of each entry, in the list's order.
+    QStringList identities;                       ///< Of each entry, in the list's order.
+    QHash<QString, qsizetype> positions;          ///< By server key.
+    QHash<QString, qsizetype> identityPositions;  ///< By identity.
+
+    static ServerIndex of(const ServerList& numbered);
+    /// Whether it was made for a list of that length.
+    bool fits(const ServerList& servers) const { return keys.size() == servers.size(); }
+};
 
 }  // namespace kivo

@@ -33,6 +33,8 @@ struct SubscriptionResult {
     bool deviceLimit = false;               ///< The device limit is reached, though the answer has servers or notes.
     RuleList rules;
     ServerList servers;  ///< Without placeholders.
+    /// Made where the answer is read, once `servers` are numbered, since it grows with the list.
+    ServerIndex index;
     SubscriptionInfo info;
     QStringList notes;  ///< The names of the placeholders.
     /// Why the core cannot take a server's link, by server key; judged where the answer is read.

@@ -38,10 +38,13 @@ Task<> Latency::pingAll()
         failure->rethrow();
 }
 
-Task<> Latency::pingNew(QSet<QString> knownKeys)
+Task<> Latency::pingNew(QHash<QString, qsizetype> knownKeys)
 {
-    ServerList servers = order_.visibleServers();
-    servers.removeIf([&](const ServerEntry& server) { return knownKeys.contains(server.serverKey()); });
+    ServerList servers;
+    for (const qsizetype position : order_.visiblePositions()) {
+        if (!knownKeys.contains(catalog_.serverKeyAt(position)))
+            servers.append(catalog_.servers().at(position));
+    }
     if (!servers.isEmpty())
         co_await pingThenCheck(servers);
 }

@@ -15,7 +15,7 @@ public:
     /// Every visible server. Ends when the pings have; the check goes on.
     Task<> pingAll();
     /// The visible servers whose keys are not among the known ones.
-    Task<> pingNew(QSet<QString> knownKeys);
+    Task<> pingNew(QHash<QString, qsizetype> knownKeys);
     /// At the user's wish; nothing while the server is being pinged.
     void measureOneServer(const ServerEntry& server);
 

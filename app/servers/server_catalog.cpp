@@ -5,11 +5,6 @@
 
 namespace kivo {
 
-QSet<QString> ServerCatalog::serverKeys() const
-{
-    return {positions_.keyBegin(), positions_.keyEnd()};
-}
-
 std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
 {
     const auto position = positionOf(serverKey);
@@ -18,29 +13,33 @@ std::optional<ServerEntry> ServerCatalog::find(const QString& serverKey) const
 
 std::optional<qsizetype> ServerCatalog::positionOf(const QString& serverKey) const
 {
-    const auto position = positions_.constFind(serverKey);
-    return position == positions_.cend() ? std::nullopt : std::optional(*position);
+    const auto position = index_.positions.constFind(serverKey);
+    return position == index_.positions.cend() ? std::nullopt : std::optional(*position);
 }
 
-void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals)
+std::optional<qsizetype> ServerCatalog::positionOfIdentity(const QString& identity) const
+{
+    const auto position = index_.identityPositions.constFind(identity);
+    return position == index_.identityPositions.cend() ? std::nullopt : std::optional(*position);
+}
+
+void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkRefusals, ServerIndex index)
 {
     linkRefusals_ = std::move(linkRefusals);
     ++listNumber_;
     ++changeCount_;
-    numberServers(servers);
-    QHash<QString, qsizetype> positions;
-    QStringList keys;
-    positions.reserve(servers.size());
-    keys.reserve(servers.size());
-    for (qsizetype i = 0; i < servers.size(); ++i) {
-        const QString& key = keys.emplace_back(servers[i].serverKey());
-        if (const auto previous = positionOf(key); previous && !servers[i].ping)
-            servers[i].ping = servers_.at(*previous).ping;
-        positions.insert(key, i);
+    if (!index.fits(servers)) {
+        numberServers(servers);
+        index = ServerIndex::of(servers);
+    }
+    if (std::ranges::any_of(servers_, [](const ServerEntry& server) { return server.ping.has_value(); })) {
+        for (qsizetype i = 0; i < servers.size(); ++i) {
+            if (const auto previous = positionOf(index.keys.at(i)); previous && !servers.at(i).ping)
+                servers[i].ping = servers_.at(*previous).ping;
+        }
     }
     servers_ = std::move(servers);
-    positions_ = std::move(positions);
-    keys_ = std::move(keys);
+    index_ = std::move(index);
 }
 
 std::optional<QString> ServerCatalog::refusedLink(const QString& serverKey) const
@@ -74,7 +73,7 @@ Task<> ServerCatalog::judgeLinks()
 
 void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)
 {
-    if (const auto position = positions_.constFind(serverKey); position != positions_.cend()) {
+    if (const auto position = index_.positions.constFind(serverKey); position != index_.positions.cend()) {
         servers_[*position].ping = ping;
         ++changeCount_;
     }

@@ -17,21 +17,26 @@ public:
     explicit ServerCatalog(Settings& settings) : settings_(settings) {}
 
     const ServerList& servers() const { return servers_; }
-    QSet<QString> serverKeys() const;
+    /// The keys and identities of `servers`, and where each stands.
+    const ServerIndex& index() const { return index_; }
     /// In constant time.
     std::optional<ServerEntry> find(const QString& serverKey) const;
     /// Where the server stands in `servers`. In constant time.
     std::optional<qsizetype> positionOf(const QString& serverKey) const;
     /// The server key of the entry at that position of `servers`, made once per list.
-    const QString& serverKeyAt(qsizetype position) const { return keys_.at(position); }
+    const QString& serverKeyAt(qsizetype position) const { return index_.keys.at(position); }
+    /// The identity of the entry at that position of `servers`, made once per list.
+    const QString& identityAt(qsizetype position) const { return index_.identities.at(position); }
+    /// Where the server of that identity stands in `servers`. In constant time.
+    std::optional<qsizetype> positionOfIdentity(const QString& identity) const;
     /// Changes with every list that is taken, and with every new judgement of its links.
     int listNumber() const { return listNumber_; }
     /// Changes with the list, a ping, a judgement of the links or the templates: whatever moves a server's standing.
     quint64 changeCount() const { return changeCount_; }
 
     /// Numbers the list and takes it, with why the core cannot take some of its links, by server key. Pings stay with
-    /// their server keys.
-    void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {});
+    /// their server keys. An index made for the list, which must then be numbered, spares the UI thread making one.
+    void setServers(ServerList servers, QHash<QString, QString> linkRefusals = {}, ServerIndex index = {});
     /// Why the core cannot take the server's link, unless a template of its own stands in for it. In constant time.
     std::optional<QString> refusedLink(const ServerEntry& server) const { return refusedLink(server.serverKey()); }
     std::optional<QString> refusedLink(const QString& serverKey) const;
@@ -56,8 +61,7 @@ public:
 private:
     Settings& settings_;
     ServerList servers_;
-    QHash<QString, qsizetype> positions_;
-    QStringList keys_;
+    ServerIndex index_;
     QHash<QString, QString> linkRefusals_;
     int listNumber_ = 0;  ///< Tells a list from the one before it.
     quint64 changeCount_ = 0;

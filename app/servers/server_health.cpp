@@ -199,7 +199,7 @@ bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 
 bool ServerHealth::awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const
 {
-    return !checkResults_.contains(key) && !checkWaiting_.contains(key) && ping && !cannotTake;
+    return ping && !cannotTake && !checkResults_.contains(key) && !checkWaiting_.contains(key);
 }
 
 void ServerHealth::markFailing(const ServerEntry& server)

@@ -22,7 +22,11 @@ public:
     bool lastPingFailed(const ServerEntry& server) const;
     bool isBeingPinged(const ServerEntry& server) const { return measuring_.contains(server.identity()); }
     /// Has been failing for five minutes or more.
-    bool isLongDown(const ServerEntry& server) const { return unavailable_.contains(server.identity()); }
+    bool isLongDown(const ServerEntry& server) const { return isLongDown(server.identity()); }
+    bool isLongDown(const QString& identity) const
+    {
+        return !unavailable_.isEmpty() && unavailable_.contains(identity);
+    }
     /// Changes whenever a server becomes long down or stops being so.
     quint64 longDownRevision() const { return longDownRevision_; }
     /// Changes whenever what the check has said about a server changes.

@@ -117,21 +117,27 @@ const ServerOrder::Arrangement& ServerOrder::arrangement() const
 ServerOrder::Arrangement ServerOrder::arrange() const
 {
     Arrangement arranged;
-    const ServerList& servers = catalog_.servers();
+    const bool manual = hasManualOrder();
     QStringList natural;
-    for (qsizetype i = 0; i < servers.size(); ++i) {
+    for (qsizetype i = 0; i < catalog_.servers().size(); ++i) {
         if (context_.settings.hidden.contains(catalog_.serverKeyAt(i))) {
             arranged.hidden.append(i);
         } else {
             arranged.visible.append(i);
-            natural.append(catalog_.serverKeyAt(i));
+            if (manual)
+                natural.append(catalog_.serverKeyAt(i));
         }
     }
 
     QList<qsizetype> down;
-    for (const QString& key : inSavedOrder(natural)) {
-        const qsizetype position = catalog_.positionOf(key).value();
-        (health_.isLongDown(servers[position]) ? down : arranged.shown).append(position);
+    const auto place = [&](qsizetype position) {
+        (health_.isLongDown(catalog_.identityAt(position)) ? down : arranged.shown).append(position);
+    };
+    if (manual) {
+        for (const QString& key : inSavedOrder(natural))
+            place(catalog_.positionOf(key).value());
+    } else {
+        std::ranges::for_each(arranged.visible, place);
     }
     arranged.shown += down;
     // Taken last: working out the saved order may store what was moved.

@@ -31,8 +31,10 @@ public:
     /// Both in the subscription's order.
     ServerList visibleServers() const;
     ServerList hiddenServers() const;
-    /// `visibleServers` as positions in the catalog's list.
+    /// `shownServers`, `visibleServers` and `hiddenServers` as positions in the catalog's list.
+    const QList<qsizetype>& shownPositions() const { return arrangement().shown; }
     const QList<qsizetype>& visiblePositions() const { return arrangement().visible; }
+    const QList<qsizetype>& hiddenPositions() const { return arrangement().hidden; }
     /// Changes whenever one of the three lists above may have. In constant time while none has.
     quint64 revision() const;
 

@@ -55,11 +55,11 @@ Map storable(Map map, const char* what)
 QStringList refusedLinks(const ServerCatalog& catalog, const QHash<QString, QString>& linkRefusals)
 {
     QStringList refused;
-    for (const ServerEntry& server : catalog.servers()) {
-        const QString key = server.serverKey();
+    for (qsizetype i = 0; i < catalog.servers().size() && !linkRefusals.isEmpty(); ++i) {
+        const QString& key = catalog.serverKeyAt(i);
         if (const auto refusal = linkRefusals.find(key);
             refusal != linkRefusals.end() && !catalog.templates().templates.contains(key))
-            refused.append("«" + server.nameWithoutFlag() + "» (" + *refusal + ')');
+            refused.append("«" + catalog.servers().at(i).nameWithoutFlag() + "» (" + *refusal + ')');
     }
     return refused;
 }
@@ -89,7 +89,7 @@ void Subscription::dismissAnnounce()
     context_.state.notify();
 }
 
-void Subscription::restore()
+Task<> Subscription::restore()
 {
     catalog_.restoreTemplates();
     // An earlier version may have stored a rule with a value that the core refuses. Its cached templates are not
@@ -105,7 +105,15 @@ void Subscription::restore()
     }
     if (!reasons.isEmpty())
         logLine("sub: not taken from templates: " + listForLog(reasons));
-    if (const auto cached = readServersCache(context_.settings.serversCache.value_or(""))) {
+    auto cached = co_await runOnWorker([text = context_.settings.serversCache.value_or("")] {
+        auto cached = readServersCache(text);
+        if (cached) {
+            numberServers(cached->servers);
+            cached->index = ServerIndex::of(cached->servers);
+        }
+        return cached;
+    });
+    if (cached) {
         adoptList(*cached);
         spawn(catalog_.judgeLinks());
     }
@@ -143,7 +151,7 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
     context_.settings.subscriptionUrl = link;
     subscriptionLinkChanged_ = false;
     emit linkStored();
-    adopt(*result);
+    adopt(std::move(*result));
     co_await context_.settings.saveSettings();
     if (request.superseded())
         co_return LinkOutcome::overtaken;
@@ -211,10 +219,10 @@ void Subscription::replaceStoredLink(const QString& link)
     subscriptionLinkChanged_ = true;
 }
 
-void Subscription::applySubscription(const SubscriptionResult& result)
+void Subscription::applySubscription(SubscriptionResult result)
 {
-    const QSet<QString> knownKeys = catalog_.serverKeys();
-    adopt(result);
+    const QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
+    adopt(std::move(result));
     context_.settings.save();
     context_.state.notify();
     spawn(latency_.pingNew(knownKeys));
@@ -242,8 +250,9 @@ void Subscription::forget()
     appliedLink_.reset();
     lastRefresh_.reset();
     setSubscriptionRefreshPeriod(std::nullopt);
-    adoptList({});
-    adoptJson({});
+    SubscriptionResult none;
+    adoptList(none);
+    adoptJson(none);
     health_.clear();
     check_.discard();
 }
@@ -260,14 +269,14 @@ Task<std::optional<SubscriptionResult>> Subscription::download(QString link, Gen
 Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Ticket request)
 {
     const bool pingsFresh = isRecent(latency_.lastPingAll(), kPingsStayFresh);
-    const QSet<QString> knownKeys = catalog_.serverKeys();
+    const QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
     if (options.force || !isRecent(lastRefresh_, kDownloadStaysFresh)) {
         const QString link = context_.settings.subscriptionUrl.value();
         emit downloadStarting();
-        const auto result = co_await download(link, request);
+        auto result = co_await download(link, request);
         if (!result || request.superseded() || link != context_.settings.subscriptionUrl)
             co_return;
-        adopt(*result);
+        adopt(std::move(*result));
         context_.settings.save();
     }
     context_.state.notify();
@@ -312,7 +321,7 @@ void Subscription::onWindowShown()
 }
 
 /// Takes a successful download of the stored link.
-void Subscription::adopt(const SubscriptionResult& result)
+void Subscription::adopt(SubscriptionResult result)
 {
     Settings& settings = context_.settings;
     // Templates hold the user id: those of another link must go even when no new ones came.
@@ -338,9 +347,9 @@ void Subscription::adopt(const SubscriptionResult& result)
     notifyExpirySoon(context_, info_.expiry);
 }
 
-void Subscription::adoptList(const SubscriptionResult& result)
+void Subscription::adoptList(SubscriptionResult& result)
 {
-    catalog_.setServers(result.servers, result.linkRefusals);
+    catalog_.setServers(std::move(result.servers), result.linkRefusals, std::move(result.index));
     notes_ = result.notes;
     subscriptionDeviceLimit_ = result.deviceLimit;
     info_ = result.info;

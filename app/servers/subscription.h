@@ -46,8 +46,8 @@ public:
     std::optional<Time> lastSubscriptionRefresh() const { return lastRefresh_; }
 
     /// Once the settings are read: takes the list and the templates from their caches, and from then on looks at the
-    /// expiry every hour. Does not notify.
-    void restore();
+    /// expiry every hour. The list's cache, which grows with it, is read aside. Does not notify.
+    Task<> restore();
     /// None stops the periodic refresh.
     void setSubscriptionRefreshPeriod(std::optional<Duration> period);
 
@@ -78,7 +78,7 @@ public:
     }
     /// Takes a download of the stored link that the caller made: applies it, saves, notifies and starts pinging the
     /// servers that are new.
-    void applySubscription(const SubscriptionResult& result);
+    void applySubscription(SubscriptionResult result);
     /// Signs out, then shows the reason.
     Task<> endRevokedAccess(QString reason);
 
@@ -101,8 +101,9 @@ private:
     void onRefreshTick();
     void onWindowShown();
 
-    void adopt(const SubscriptionResult& result);
-    void adoptList(const SubscriptionResult& result);
+    void adopt(SubscriptionResult result);
+    /// Moves the servers out of the result.
+    void adoptList(SubscriptionResult& result);
     void adoptJson(const SubscriptionResult& result);
     void setBusy(bool busy);
 

@@ -51,6 +51,8 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
                 merged.linkRefusals.insert(server.serverKey(), *refusal);
         }
         merged.serversCache = serversCacheText(merged.servers, merged.info);
+        numberServers(merged.servers);
+        merged.index = ServerIndex::of(merged.servers);
         return merged;
     });
 }
@@ -170,7 +172,9 @@ Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString 
 
 Task<SubscriptionResult> fetchGrantServers(SubscriptionRoute route, QString grant, QString deviceKey)
 {
-    const auto [result, jsonText] = readGrantAnswer(co_await postGrant(route, grant), deviceKey);
+    const GrantAnswer answer = co_await postGrant(route, grant);
+    // Its list grows as a link's does.
+    const auto [result, jsonText] = co_await runOnWorker([&] { return readGrantAnswer(answer, deviceKey); });
     co_return co_await completeSubscriptionResult(result, jsonText);
 }
 

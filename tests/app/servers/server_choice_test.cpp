@@ -53,7 +53,8 @@ TEST_F(Choosing, AGroupNarrowsTheVisibleServersAndEndsWithItsFallback)
     EXPECT_EQ(candidates({.members = {"c:443"}, .fallback = "d:443"}), "c d");
     EXPECT_EQ(candidates({.members = {"gone:443"}, .fallback = "gone:443"}), "a c b");
 
-    settings.hidden = servers.catalog.serverKeys();
+    const QStringList& keys = servers.catalog.index().keys;
+    settings.hidden = {keys.begin(), keys.end()};
     EXPECT_TRUE(servers.order.serverGroups().isEmpty());
     EXPECT_EQ(candidates(), "d a c b");
 }

@@ -64,7 +64,9 @@ TEST_F(Subscribing, ANewLinkIsStoredWithAllThatTheNextRunNeeds)
     AppCore nextRun(platform);
     clock.await(nextRun.settings.load());
     Servers restored(nextRun.context, cores);
-    restored.subscription.restore();
+    auto restoring = restored.subscription.restore();
+    EXPECT_FALSE(restoring.isReady()) << "the list's cache is read aside";
+    clock.await(std::move(restoring));
     EXPECT_EQ(nextRun.settings.subscriptionUrl, host.link());
     EXPECT_EQ(namesOf(restored.catalog.servers()), "Amsterdam Berlin Helsinki");
     EXPECT_EQ(restored.subscription.subscriptionInfo(), subscription.subscriptionInfo());
@@ -92,7 +94,7 @@ TEST_F(Subscribing, ALinkThatTheCoreCannotTakeRanksLastAndShowsAsNotWorkingBefor
     AppCore nextRun(platform);
     clock.await(nextRun.settings.load());
     Servers restored(nextRun.context, cores);
-    restored.subscription.restore();
+    clock.await(restored.subscription.restore());
     clock.advance(1ms);
 
     for (Servers* list : {&servers, &restored}) {
@@ -115,12 +117,12 @@ TEST_F(Subscribing, OfTwoServersAtOneEndpointOnlyTheOneThatTheCoreCannotTakeIsMa
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";
-    subscription.restore();
+    clock.await(subscription.restore());
     EXPECT_TRUE(servers.catalog.servers().isEmpty());
 
     settings.serversCache = json::textForm({{"servers", {serverAt("a").toJson(), 5, serverAt("b").toJson()}}});
     settings.legacyAutoGroup = AutoGroup{.members = {"b:443"}};
-    subscription.restore();
+    clock.await(subscription.restore());
     EXPECT_EQ(namesOf(servers.catalog.servers()), "a b");
     EXPECT_EQ(namesOf(servers.choice.autoCandidates()), "b");
     EXPECT_TRUE(settings.serverTemplates);
@@ -130,7 +132,7 @@ TEST_F(Subscribing, ServiceRulesThatAnEarlierVersionStoredAreCheckedAgain)
 {
     const Json good = R"({"type": "field", "domain": ["a.test"], "outboundTag": "direct"})"_ordered;
     settings.subRules = {R"({"type": "field", "domain": ["regexp:^a++b"], "outboundTag": "direct"})"_ordered, good};
-    subscription.restore();
+    clock.await(subscription.restore());
     EXPECT_EQ(settings.subRules, RuleList{good});
     EXPECT_TRUE(log.contains("sub: not taken from templates: service rule 1 (unchecked value)"));
 }
@@ -338,7 +340,7 @@ TEST_F(Subscribing, AnUnknownGrantKeepsTheListAndARevokedOneSignsOut)
 TEST_F(Subscribing, TheEndIsAnnouncedOnceForEachOfTheLastFourDays)
 {
     processes.install("powershell", "");
-    subscription.restore();
+    clock.await(subscription.restore());
     reportUsage(0, 24h * 5);
     subscribe();
     clock.advance(24h * 6);

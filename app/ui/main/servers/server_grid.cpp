@@ -24,10 +24,12 @@ void ServerGrid::refresh()
     if (const quint64 arranged = model.order.revision(); arranged != arranged_ || leading != leading_) {
         arranged_ = arranged;
         leading_ = leading;
+        const QList<qsizetype>& positions = isMain ? model.order.shownPositions() : model.order.hiddenPositions();
         QStringList items;
-        servers_.clear();
-        for (const ServerEntry& server : isMain ? model.order.shownServers() : model.order.hiddenServers())
-            servers_.insert(items.emplace_back(server.identity()), server);
+        items.reserve(positions.size());
+        for (const qsizetype position : positions)
+            items.append(model.catalog.identityAt(position));
+        serverCount_ = items.size();
         setItems(leading, items);
     }
     setCellSize(cellSizeOf(app_.settings.serverView));
@@ -40,9 +42,11 @@ void ServerGrid::refresh()
 QAbstractButton* ServerGrid::makeItem(const QString& key)
 {
     auto* tile = named(new ServerTile(this, lookOf(key), [this, key] { choose(key); }), identifierOf(key));
-    if (servers_.contains(key)) {
-        tile->setMenuAction(
-            [this, key](QPoint position) { spawn(showServerMenu(app_.servers, servers_.value(key), position)); });
+    if (!autoGroups_.contains(key)) {
+        tile->setMenuAction([this, key](QPoint position) {
+            if (const auto server = serverOf(key))
+                spawn(showServerMenu(app_.servers, *server, position));
+        });
     }
     if (newServers_.remove(key))
         new PulseRing(tile, tile->cornerRadius());
@@ -57,8 +61,10 @@ bool ServerGrid::isGone(const QString& key) const
 void ServerGrid::onReorder(const QStringList& keys)
 {
     ServerList servers;
-    for (const QString& key : keys)
-        servers.append(servers_.value(key));
+    for (const QString& key : keys) {
+        if (const auto server = serverOf(key))
+            servers.append(*server);
+    }
     app_.servers.order.saveManualOrder(kMainGroup, servers);
 }
 
@@ -71,7 +77,8 @@ bool ServerGrid::onDrop(const QString& key, Pointer pointer)
 {
     if (groupUnder(pointer).value_or(group_) == group_)
         return false;
-    app_.servers.order.toggleHidden(servers_.value(key));
+    if (const auto server = serverOf(key))
+        app_.servers.order.toggleHidden(*server);
     return true;
 }
 
@@ -79,32 +86,48 @@ void ServerGrid::choose(const QString& key)
 {
     if (autoGroups_.contains(key))
         app_.servers.choice.chooseAutoGroup(autoGroups_.value(key));
-    else if (servers_.contains(key))
-        app_.servers.choice.selectServer(servers_.value(key));
+    else if (const auto server = serverOf(key))
+        app_.servers.choice.selectServer(server);
 }
 
 void ServerGrid::markNewServers()
 {
-    const int listNumber = app_.servers.catalog.listNumber();
+    const ServerCatalog& catalog = app_.servers.catalog;
+    const int listNumber = catalog.listNumber();
     if (listNumber == std::exchange(listNumber_, listNumber))
         return;
-    QSet<QString> listed;
-    for (const ServerEntry& server : app_.servers.catalog.servers())
-        listed.insert(server.identity());
-    if (!listed_.isEmpty() && !reducedMotion())
-        newServers_ |= listed - listed_;
-    newServers_ &= listed;
+    const QHash<QString, qsizetype>& listed = catalog.index().identityPositions;
+    // Those that have left go first, so that only the earlier marks are looked up.
+    newServers_.removeIf([&](const QString& identity) { return !listed.contains(identity); });
+    if (!listed_.isEmpty() && !reducedMotion()) {
+        QStringList added;
+        for (const QString& identity : catalog.index().identities) {
+            if (!listed_.contains(identity))
+                added.append(identity);
+        }
+        newServers_.reserve(newServers_.size() + added.size());
+        for (const QString& identity : std::as_const(added))
+            newServers_.insert(identity);
+    }
     listed_ = listed;
+}
+
+std::optional<ServerEntry> ServerGrid::serverOf(const QString& key) const
+{
+    const ServerCatalog& catalog = app_.servers.catalog;
+    const auto position = autoGroups_.contains(key) ? std::nullopt : catalog.positionOfIdentity(key);
+    return position ? std::optional(catalog.servers().at(*position)) : std::nullopt;
 }
 
 QString ServerGrid::identifierOf(const QString& key) const
 {
-    return autoGroups_.contains(key) ? "auto " + key : "server " + servers_.value(key).nameWithoutFlag();
+    return autoGroups_.contains(key) ? "auto " + key
+                                     : "server " + serverOf(key).value_or(ServerEntry()).nameWithoutFlag();
 }
 
 TileLook ServerGrid::lookOf(const QString& key) const
 {
-    return autoGroups_.contains(key) ? lookOf(autoGroups_.value(key)) : lookOf(servers_.value(key));
+    return autoGroups_.contains(key) ? lookOf(autoGroups_.value(key)) : lookOf(serverOf(key).value_or(ServerEntry()));
 }
 
 TileLook ServerGrid::lookOf(const AutoGroup& group) const

@@ -17,7 +17,7 @@ public:
 
     /// Takes the servers and their state anew. The layout is left alone unless the list has changed.
     void refresh();
-    qsizetype count() const { return autoGroups_.size() + servers_.size(); }
+    qsizetype count() const { return autoGroups_.size() + serverCount_; }
 
 private:
     QAbstractButton* makeItem(const QString& key) override;
@@ -30,6 +30,8 @@ private:
 
     void choose(const QString& key);
     void markNewServers();
+    /// The server of a tile as the list has it now: none once it has left the list.
+    std::optional<ServerEntry> serverOf(const QString& key) const;
     QString identifierOf(const QString& key) const;
     TileLook lookOf(const QString& key) const;
     TileLook lookOf(const AutoGroup& group) const;
@@ -42,8 +44,9 @@ private:
     DashboardDragState& dashboard_;
     Group group_;
     QHash<QString, AutoGroup> autoGroups_;
-    QHash<QString, ServerEntry> servers_;  // By identity, as are the two sets.
-    QSet<QString> listed_;
+    qsizetype serverCount_ = 0;
+    // A server's tile is known by its identity, as are the two sets.
+    QHash<QString, qsizetype> listed_;
     int listNumber_ = -1;
     std::optional<quint64> arranged_;
     QStringList leading_;
