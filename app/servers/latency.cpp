@@ -26,13 +26,15 @@ Latency::Latency(AppState& state, ServerCatalog& catalog, ServerHealth& health, 
 
 Task<> Latency::pingAll()
 {
+    const auto pass = passes_.current();
     ++fullPingsRunning_;
     state_.notify();
     const auto failure = co_await failureOf(pingStaggered(order_.shownServers()));
 
     --fullPingsRunning_;
     lastPingAll_ = now();
-    check_.startServerCheck();
+    if (!pass.superseded())
+        check_.startServerCheck();
     state_.notifyNow();
     if (failure)
         failure->rethrow();
@@ -57,17 +59,23 @@ void Latency::measureOneServer(const ServerEntry& server)
 
 Task<> Latency::pingThenCheck(ServerList servers)
 {
+    const auto pass = passes_.current();
     co_await pingStaggered(servers);
-    check_.startServerCheck();
+    if (!pass.superseded())
+        check_.startServerCheck();
 }
 
 /// Each ping begins when its turn comes, not all at once: a long list would hold the UI thread.
 Task<> Latency::pingStaggered(ServerList servers)
 {
+    const auto pass = passes_.current();
     std::vector<Task<>> pings;
     for (const ServerEntry& server : servers) {
         if (!pings.empty())
             co_await delay(kStagger);
+        // Another list may have the same server keys.
+        if (pass.superseded())
+            break;
         pings.push_back(pingServer(server.serverKey()));
     }
     co_await whenAll(std::move(pings));

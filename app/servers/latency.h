@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/sequencing.h"
 #include "app/servers/pinger.h"
 #include "app/servers/server_check.h"
 
@@ -18,6 +19,8 @@ public:
     Task<> pingNew(QHash<QString, qsizetype> knownKeys);
     /// At the user's wish; nothing while the server is being pinged.
     void measureOneServer(const ServerEntry& server);
+    /// The list is dropped: the passes begun for it begin no more pings, and start no check.
+    void stopPasses() { passes_.advance(); }
 
     bool isPingingAll() const { return fullPingsRunning_ > 0; }
     /// When the last `pingAll` ended.
@@ -35,6 +38,7 @@ private:
     const ServerOrder& order_;
     Pinger& pinger_;
     ServerCheck& check_;
+    Generation passes_;
     int fullPingsRunning_ = 0;
     std::optional<Time> lastPingAll_;
 };

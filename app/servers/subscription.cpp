@@ -250,6 +250,7 @@ void Subscription::forget()
     appliedLink_.reset();
     lastRefresh_.reset();
     setSubscriptionRefreshPeriod(std::nullopt);
+    latency_.stopPasses();
     SubscriptionResult none;
     adoptList(none);
     adoptJson(none);

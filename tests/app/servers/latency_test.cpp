@@ -59,6 +59,28 @@ TEST_F(Pinging, APassStartsItsServersInTurnAndShowsEachForAMoment)
     EXPECT_EQ(notices, 0);  // The end of the pass has told everything.
 }
 
+TEST_F(Pinging, APassForAListThatWasDroppedPingsNoMoreThoughTheNextListHasItsServers)
+{
+    int pings = 0;
+    network.reach = [&](const auto&) {
+        ++pings;
+        return after(10);
+    };
+    cores.missing = true;
+    const ServerList list = parseSubscriptionBody(host.links.join('\n'));
+    servers.catalog.setServers(list);
+    spawn(servers.latency.pingAll());
+    clock.advance(10ms);
+    ASSERT_EQ(pings, 1);
+
+    servers.subscription.forget();
+    servers.catalog.setServers(list);
+    clock.advance(2s);
+    EXPECT_EQ(pings, 1);
+    EXPECT_FALSE(servers.latency.isPingingAll());
+    EXPECT_FALSE(servers.health.checkPending());
+}
+
 TEST_F(Pinging, BadResultsGetMoreTries)
 {
     const std::tuple<int, QList<Reach>, std::optional<int>, Duration> cases[] = {
