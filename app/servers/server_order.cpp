@@ -156,9 +156,6 @@ ServerList ServerOrder::entriesAt(const QList<qsizetype>& positions) const
 
 QStringList ServerOrder::inSavedOrder(const QStringList& natural) const
 {
-    if (!hasManualOrder())
-        return natural;
-
     Settings& settings = context_.settings;
     const QStringList wholeOrder = settings.manualOrder.value(kMainGroup);
     const QStringList saved = alsoIn(wholeOrder, natural);

@@ -71,6 +71,7 @@ private:
     const Arrangement& arrangement() const;
     Arrangement arrange() const;
     ServerList entriesAt(const QList<qsizetype>& positions) const;
+    /// Only while there is a saved order.
     QStringList inSavedOrder(const QStringList& visible) const;
     void saveAndNotify();
 

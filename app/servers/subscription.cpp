@@ -55,7 +55,9 @@ Map storable(Map map, const char* what)
 QStringList refusedLinks(const ServerCatalog& catalog, const QHash<QString, QString>& linkRefusals)
 {
     QStringList refused;
-    for (qsizetype i = 0; i < catalog.servers().size() && !linkRefusals.isEmpty(); ++i) {
+    if (linkRefusals.isEmpty())
+        return refused;
+    for (qsizetype i = 0; i < catalog.servers().size(); ++i) {
         const QString& key = catalog.serverKeyAt(i);
         if (const auto refusal = linkRefusals.find(key);
             refusal != linkRefusals.end() && !catalog.templates().templates.contains(key))
