@@ -89,8 +89,10 @@ void numberServers(ServerList& servers)
         server.index = seen[server.addressKey()]++;
 }
 
-ServerIndex ServerIndex::of(const ServerList& numbered)
+ServerIndex ServerIndex::numbering(ServerList& servers)
 {
+    numberServers(servers);
+    const ServerList& numbered = servers;  // Read as const, so that a shared list is not copied.
     ServerIndex index;
     index.keys.reserve(numbered.size());
     index.identities.reserve(numbered.size());

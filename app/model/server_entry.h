@@ -59,7 +59,8 @@ struct ServerIndex {
     QHash<QString, qsizetype> positions;          ///< By server key.
     QHash<QString, qsizetype> identityPositions;  ///< By identity.
 
-    static ServerIndex of(const ServerList& numbered);
+    /// Numbers the list and indexes it.
+    static ServerIndex numbering(ServerList& servers);
     /// Whether it was made for a list of that length.
     bool fits(const ServerList& servers) const { return keys.size() == servers.size(); }
 };

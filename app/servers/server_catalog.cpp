@@ -28,10 +28,8 @@ void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkR
     linkRefusals_ = std::move(linkRefusals);
     ++listNumber_;
     ++changeCount_;
-    if (!index.fits(servers)) {
-        numberServers(servers);
-        index = ServerIndex::of(servers);
-    }
+    if (!index.fits(servers))
+        index = ServerIndex::numbering(servers);
     if (std::ranges::any_of(servers_, [](const ServerEntry& server) { return server.ping.has_value(); })) {
         for (qsizetype i = 0; i < servers.size(); ++i) {
             if (const auto previous = positionOf(index.keys.at(i)); previous && !servers.at(i).ping)

@@ -109,10 +109,8 @@ Task<> Subscription::restore()
         logLine("sub: not taken from templates: " + listForLog(reasons));
     auto cached = co_await runOnWorker([text = context_.settings.serversCache.value_or("")] {
         auto cached = readServersCache(text);
-        if (cached) {
-            numberServers(cached->servers);
-            cached->index = ServerIndex::of(cached->servers);
-        }
+        if (cached)
+            cached->index = ServerIndex::numbering(cached->servers);
         return cached;
     });
     if (cached) {

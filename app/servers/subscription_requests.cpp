@@ -51,8 +51,7 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
                 merged.linkRefusals.insert(server.serverKey(), *refusal);
         }
         merged.serversCache = serversCacheText(merged.servers, merged.info);
-        numberServers(merged.servers);
-        merged.index = ServerIndex::of(merged.servers);
+        merged.index = ServerIndex::numbering(merged.servers);
         return merged;
     });
 }

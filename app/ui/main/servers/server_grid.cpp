@@ -115,7 +115,7 @@ void ServerGrid::markNewServers()
 std::optional<ServerEntry> ServerGrid::serverOf(const QString& key) const
 {
     const ServerCatalog& catalog = app_.servers.catalog;
-    const auto position = autoGroups_.contains(key) ? std::nullopt : catalog.positionOfIdentity(key);
+    const auto position = catalog.positionOfIdentity(key);
     return position ? std::optional(catalog.servers().at(*position)) : std::nullopt;
 }
 
