@@ -119,4 +119,7 @@ class Registry:
                 self._wine.run("reg", "delete", key, "/v", name, "/f", check=False)
             else:
                 kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
-                self._wine.run("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
+                command = ("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
+                # Wine's reg was seen to end with code 1 and no word now and then; setting a value again is harmless.
+                if self._wine.run(*command, check=False).returncode:
+                    self._wine.run(*command)

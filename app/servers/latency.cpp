@@ -21,7 +21,7 @@ Latency::Latency(AppState& state, ServerCatalog& catalog, ServerHealth& health, 
     : state_(state), catalog_(catalog), health_(health), order_(order), pinger_(pinger), check_(check)
 {
     QObject::connect(&order, &ServerOrder::serverUnhidden, this,
-                     [this](const ServerEntry& server) { spawn(pingThenCheck({server})); });
+                     [this](const ServerEntry& server) { spawn(pingThenCheck({server.serverKey()})); });
 }
 
 Task<> Latency::pingAll()
@@ -29,7 +29,7 @@ Task<> Latency::pingAll()
     const auto pass = passes_.current();
     ++fullPingsRunning_;
     state_.notify();
-    const auto failure = co_await failureOf(pingStaggered(order_.shownServers()));
+    const auto failure = co_await failureOf(pingStaggered(keysAt(order_.shownPositions())));
 
     --fullPingsRunning_;
     lastPingAll_ = now();
@@ -42,41 +42,51 @@ Task<> Latency::pingAll()
 
 Task<> Latency::pingNew(QHash<QString, qsizetype> knownKeys)
 {
-    ServerList servers;
+    QStringList serverKeys;
     for (const qsizetype position : order_.visiblePositions()) {
-        if (!knownKeys.contains(catalog_.serverKeyAt(position)))
-            servers.append(catalog_.servers().at(position));
+        if (const QString& key = catalog_.serverKeyAt(position); !knownKeys.contains(key))
+            serverKeys.append(key);
     }
-    if (!servers.isEmpty())
-        co_await pingThenCheck(servers);
+    if (!serverKeys.isEmpty())
+        co_await pingThenCheck(std::move(serverKeys));
 }
 
 void Latency::measureOneServer(const ServerEntry& server)
 {
     if (!health_.isBeingPinged(server))
-        spawn(pingThenCheck({server}));
+        spawn(pingThenCheck({server.serverKey()}));
 }
 
-Task<> Latency::pingThenCheck(ServerList servers)
+QStringList Latency::keysAt(const QList<qsizetype>& positions) const
+{
+    QStringList serverKeys;
+    serverKeys.reserve(positions.size());
+    for (const qsizetype position : positions)
+        serverKeys.append(catalog_.serverKeyAt(position));
+    return serverKeys;
+}
+
+Task<> Latency::pingThenCheck(QStringList serverKeys)
 {
     const auto pass = passes_.current();
-    co_await pingStaggered(servers);
+    co_await pingStaggered(std::move(serverKeys));
     if (!pass.superseded())
         check_.startServerCheck();
 }
 
-/// Each ping begins when its turn comes, not all at once: a long list would hold the UI thread.
-Task<> Latency::pingStaggered(ServerList servers)
+/// Each ping begins when its turn comes, not all at once: a long list would hold the UI thread. A pass of a long list
+/// can outlast the list itself, so it holds only keys: copies of the entries would all be freed at its end, at once.
+Task<> Latency::pingStaggered(QStringList serverKeys)
 {
     const auto pass = passes_.current();
     std::vector<Task<>> pings;
-    for (const ServerEntry& server : servers) {
+    for (const QString& serverKey : std::as_const(serverKeys)) {
         if (!pings.empty())
             co_await delay(kStagger);
         // Another list may have the same server keys.
         if (pass.superseded())
             break;
-        pings.push_back(pingServer(server.serverKey()));
+        pings.push_back(pingServer(serverKey));
     }
     co_await whenAll(std::move(pings));
 }

@@ -27,8 +27,9 @@ public:
     std::optional<Time> lastPingAll() const { return lastPingAll_; }
 
 private:
-    Task<> pingThenCheck(ServerList servers);
-    Task<> pingStaggered(ServerList servers);
+    QStringList keysAt(const QList<qsizetype>& positions) const;
+    Task<> pingThenCheck(QStringList serverKeys);
+    Task<> pingStaggered(QStringList serverKeys);
     Task<> pingServer(QString serverKey);
     Task<std::optional<int>> measureServer(ServerEntry server);
 

@@ -81,6 +81,22 @@ TEST_F(Pinging, APassForAListThatWasDroppedPingsNoMoreThoughTheNextListHasItsSer
     EXPECT_FALSE(servers.health.checkPending());
 }
 
+// The pass of a long list outlasts the list by an hour; holding its entries, it would free them all at once at its end.
+TEST_F(Pinging, APassDoesNotKeepAListThatARefreshHasReplaced)
+{
+    network.reach = [](const auto&) { return after(10); };
+    cores.missing = true;
+    servers.catalog.setServers(parseSubscriptionBody(host.links.join('\n')));
+    spawn(servers.latency.pingAll());
+    clock.advance(10ms);
+    const QString lastName = servers.catalog.servers().constLast().name;
+
+    servers.catalog.setServers(parseSubscriptionBody(host.links.join('\n')));
+    EXPECT_TRUE(lastName.isDetached());
+    clock.advance(2s);
+    EXPECT_FALSE(servers.latency.isPingingAll());
+}
+
 TEST_F(Pinging, BadResultsGetMoreTries)
 {
     const std::tuple<int, QList<Reach>, std::optional<int>, Duration> cases[] = {
