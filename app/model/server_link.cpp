@@ -44,8 +44,9 @@ ServerList parseSubscriptionBody(const QString& body)
 {
     QString links = body.contains(u"://") ? body : decodeBase64Body(body);
     ServerList entries;
-    for (const QString& line : links.replace('\r', '\n').split('\n', Qt::SkipEmptyParts)) {
-        if (auto entry = parseServerLink(line))
+    // Line by line, not split into a list of copies: a long list would have them all at once.
+    for (const QStringView line : QStringTokenizer(links.replace('\r', '\n'), u'\n', Qt::SkipEmptyParts)) {
+        if (auto entry = parseServerLink(line.toString()))
             entries.append(std::move(*entry));
     }
     return entries;
