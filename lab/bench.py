@@ -27,10 +27,10 @@ GOALS = {
     "connect_cpu_ms": (100, "the app's own CPU time for one connect"),
     "apply_1000_ms": (100, "parse and apply 1,000 servers"),
     "apply_growth": (12, "10,000 servers over 1,000"),
-    "long_list_stall_ms": (100, "longest hold of the UI thread while 100,000 servers are read, applied and saved"),
+    "long_list_stall_ms": (100, "the window's longest answer while 100,000 servers are read, applied and saved"),
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
     "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
-    "stall_ms": (50, "longest hold of the UI thread in the first minute with 1,000 servers, a refresh and a route check"),
+    "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
 }
 
 
@@ -155,7 +155,8 @@ def p95(samples):
 def measure_inside(lab):
     offer_servers(lab, 1000)
     geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
-    process = start_lab_program(lab, "bench.exe", stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    addresses = [server.address for server in lab.servers.values()]
+    process = start_lab_program(lab, "bench.exe", *addresses, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         output, errors = process.communicate(timeout=900)
     except subprocess.TimeoutExpired:
@@ -185,6 +186,8 @@ def measure_inside(lab):
         "long_list_stall_ms": median.get("long_list_stall"),
         "long_list_save_ms": median.get("long_list_save"),
     }
+    # The pauses of a 1 ms timer beside each wait for an answer: they also count its turns behind other messages.
+    figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}
     return {name: value for name, value in figures.items() if value is not None}
 
 

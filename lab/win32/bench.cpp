@@ -1,5 +1,6 @@
 // The figures that can only be had inside the process. Copied into the program folder, it runs the real controller and
-// main frame on the stored subscription, and prints a "name value" line for each sample.
+// main frame on the stored subscription, and prints a "name value" line for each sample. Its arguments are the
+// addresses of the lab's servers, of which it makes its own lists.
 
 #include "app/base/system_clock.h"
 #include "app/controller/startup.h"
@@ -22,7 +23,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -42,14 +45,60 @@ void stage(const char* name)
     std::fflush(stderr);
 }
 
-/// Reports the longest pause of a timer that wants to fire every millisecond while the work runs.
+/// Asks a window every millisecond from another thread, as the answer probe of the lab's tests does, and keeps the
+/// longest wait for its thread to answer. That thread takes a sent message at its next look at the queue, so the wait
+/// is how long it was held.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(HWND window)
+        : thread_([this, window](const std::stop_token& stop) {
+              while (!stop.stop_requested()) {
+                  QElapsedTimer waited;
+                  waited.start();
+                  DWORD_PTR answer = 0;
+                  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10'000, &answer);
+                  longest_ = std::max(longest_.load(), waited.nsecsElapsed());
+                  Sleep(1);
+              }
+              ended_ = true;
+          })
+    {}
+
+    AnswerProbe(const AnswerProbe&) = delete;
+    AnswerProbe& operator=(const AnswerProbe&) = delete;
+    ~AnswerProbe() { stop(); }
+
+    /// Called on the window's thread, which answers the last question while it waits for the probe to end.
+    qint64 stop()
+    {
+        if (!thread_.joinable())
+            return longest_;
+        thread_.request_stop();
+        while (!ended_) {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            Sleep(1);
+        }
+        thread_.join();
+        return longest_;
+    }
+
+private:
+    std::atomic<qint64> longest_ = 0;
+    std::atomic<bool> ended_ = false;
+    std::jthread thread_;
+};
+
+/// Reports the longest wait for the window to answer while the work runs, and beside it ("_timer") the longest pause
+/// of a timer that wants to fire every millisecond. Windows hands a thread its timer messages only when nothing else
+/// waits, so the timer's pauses also count the time that it stood behind other work in the queue.
 template <typename Start>
-Task<> measureStall(const char* name, Start start)
+Task<> measureStall(const ui::Window& window, const char* name, Start start)
 {
-    qint64 longest = 0;
+    qint64 longestPause = 0;
     QElapsedTimer sinceTick;
     const auto tick = [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed());
+        longestPause = std::max(longestPause, sinceTick.nsecsElapsed());
         sinceTick.start();
     };
     QTimer ticker;
@@ -57,9 +106,11 @@ Task<> measureStall(const char* name, Start start)
     ticker.callOnTimeout(tick);
     ticker.start(1ms);
     sinceTick.start();
+    AnswerProbe probe(HWND(window.winId()));
     co_await start();
     tick();
-    report(name, longest);
+    report(name, probe.stop());
+    report((QByteArray(name) + "_timer").constData(), longestPause);
 }
 
 /// A thousand servers take minutes to ping one by one, so the work is measured while that may still go on.
@@ -123,13 +174,18 @@ void measureDragging(const QWidget& window)
     QApplication::sendEvent(source, &away);
 }
 
+/// The lab's servers in turn, by address, each entry named apart: their pings need no lookup, and the servers answer.
 QString subscriptionBody(int count)
 {
+    const QStringList addresses = QCoreApplication::arguments().mid(1);
+    if (addresses.isEmpty())
+        throw Error("no server addresses were given");
     QString body;
     for (int n = 0; n < count; ++n) {
-        body += QString("vless://6b69766f-6c61-4000-8000-000000000001@s{n}.kivo.test:443?type=ws&security=tls&path=/t#"
-                        "%F0%9F%87%A9%F0%9F%87%AA%20Server%20{n}\n")
-                    .replace("{n}", QString::number(n));
+        body += QString("vless://6b69766f-6c61-4000-8000-000000000001@%1:443?type=ws&security=tls&path=/t#"
+                        "%F0%9F%87%A9%F0%9F%87%AA%20Server%20%2\n")
+                    .arg(addresses.at(n % addresses.size()))
+                    .arg(n);
     }
     return body.toUtf8().toBase64();
 }
@@ -215,13 +271,13 @@ Task<> readApplyAndSave(AppController& app, QString body)
 }
 
 /// A list as long as a panel may send.
-Task<> measureLongList(AppController& app, int count)
+Task<> measureLongList(AppController& app, const ui::Window& window, int count)
 {
     const QString body = subscriptionBody(count);
     app.servers.subscription.forget();
     QElapsedTimer whole;
     whole.start();
-    co_await measureStall("long_list_stall", [&] { return readApplyAndSave(app, body); });
+    co_await measureStall(window, "long_list_stall", [&] { return readApplyAndSave(app, body); });
     report("long_list_apply", whole.nsecsElapsed());
 }
 
@@ -239,13 +295,13 @@ Task<> measure(AppController& app, ui::Window& window)
 {
     Servers& servers = app.servers;
     stage("start");
-    co_await measureStall("start_stall", [&] { return startAndRunAMinute(app, window); });
+    co_await measureStall(window, "start_stall", [&] { return startAndRunAMinute(app, window); });
     co_await untilMeasured(servers);
 
     stage("stalls");
     for (int run = 0; run < kRuns; ++run) {
-        co_await measureStall("route_check_stall", [&] { return checkRoute(app); });
-        co_await measureStall("refresh_stall", [&] {
+        co_await measureStall(window, "route_check_stall", [&] { return checkRoute(app); });
+        co_await measureStall(window, "refresh_stall", [&] {
             return servers.subscription.refreshSubscription({.background = true, .force = true});
         });
         co_await untilMeasured(servers);
@@ -262,7 +318,7 @@ Task<> measure(AppController& app, ui::Window& window)
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
     measureJudging("judge_1000", 1000);
     stage("long list");
-    co_await measureLongList(app, 100'000);
+    co_await measureLongList(app, window, 100'000);
     stage("done");
 }
 
