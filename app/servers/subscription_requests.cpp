@@ -44,8 +44,10 @@ HttpHeaders deviceHeaders(const SubscriptionRoute& route)
 
 Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, std::optional<QString> jsonText)
 {
-    return runOnWorker([=] {
-        SubscriptionResult merged = mergeSubscriptionJson(result, jsonText);
+    // Moved in, so that numbering the merged list does not copy it away from the one read, which the UI thread would
+    // then free.
+    return runOnWorker([result = std::move(result), jsonText = std::move(jsonText)]() mutable {
+        SubscriptionResult merged = mergeSubscriptionJson(std::move(result), jsonText);
         for (const ServerEntry& server : std::as_const(merged.servers)) {
             if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
                 merged.linkRefusals.insert(server.serverKey(), *refusal);
@@ -163,18 +165,19 @@ try {
 Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString link)
 {
     LinkDownload download(route, checkSubscriptionLink(link));
-    const SubscriptionResult result = co_await download.fetchList();
+    SubscriptionResult result = co_await download.fetchList();
     if (result.servers.isEmpty())
         co_return result;
-    co_return co_await completeSubscriptionResult(result, co_await download.fetchJson());
+    std::optional<QString> jsonText = co_await download.fetchJson();
+    co_return co_await completeSubscriptionResult(std::move(result), std::move(jsonText));
 }
 
 Task<SubscriptionResult> fetchGrantServers(SubscriptionRoute route, QString grant, QString deviceKey)
 {
     const GrantAnswer answer = co_await postGrant(route, grant);
     // Its list grows as a link's does.
-    const auto [result, jsonText] = co_await runOnWorker([&] { return readGrantAnswer(answer, deviceKey); });
-    co_return co_await completeSubscriptionResult(result, jsonText);
+    auto [result, jsonText] = co_await runOnWorker([&] { return readGrantAnswer(answer, deviceKey); });
+    co_return co_await completeSubscriptionResult(std::move(result), std::move(jsonText));
 }
 
 }  // namespace kivo
