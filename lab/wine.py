@@ -65,9 +65,15 @@ class Wine:
         quiet = subprocess.DEVNULL
         for command in (["wineserver", "--persistent"], ["wine", "cmd", "/c", "exit"]):
             subprocess.run(command, check=True, stdin=quiet, stdout=quiet, stderr=quiet)
-        self._desktop = self.start(TOOLS / "keep_desktop.exe", stdout=subprocess.PIPE, stderr=quiet)
-        if self._desktop.stdout.readline().strip() != b"ready":
-            raise RuntimeError("the desktop did not open")
+        words = SCRATCH / "keep_desktop.txt"
+        for _ in range(3):
+            with open(words, "wb") as errors:
+                self._desktop = self.start(TOOLS / "keep_desktop.exe", stdout=subprocess.PIPE, stderr=errors)
+            if self._desktop.stdout.readline().strip() == b"ready":
+                return
+            # Wine now and then ends a new process while it is still starting; it has said nothing then.
+            code = self._desktop.wait(timeout=30)
+        raise RuntimeError(f"the desktop did not open: keep_desktop ended with code {code}:\n{words.read_text()}")
 
     def windows_path(self, path):
         path = Path(path)
@@ -106,7 +112,7 @@ class Registry:
     def read(self, key):
         """All values of a key by name; the default value is named ""."""
         export = SCRATCH / "export.reg"
-        if self._wine.run("reg", "export", key, self._wine.windows_path(export), "/y", check=False).returncode:
+        if self._reg("export", key, self._wine.windows_path(export), "/y").returncode:
             return {}
         section = export.read_text("utf-16").split("\n\n")[1]
         values = re.findall(r'^(?:@|"(.*?)")=(?:dword:(\w+)|"(.*)")$', section, re.MULTILINE)
@@ -116,10 +122,17 @@ class Registry:
         """Sets values of a key; None deletes one."""
         for name, value in values.items():
             if value is None:
-                self._wine.run("reg", "delete", key, "/v", name, "/f", check=False)
+                self._reg("delete", key, "/v", name, "/f")
             else:
                 kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
-                command = ("reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f")
-                # Wine's reg was seen to end with code 1 and no word now and then; setting a value again is harmless.
-                if self._wine.run(*command, check=False).returncode:
-                    self._wine.run(*command)
+                result = self._reg("add", key, "/v", name, "/t", kind, "/d", value, "/f")
+                if result.returncode:
+                    raise RuntimeError(f"reg add {key} /v {name} ended with code {result.returncode}:\n{result.stderr}")
+
+    def _reg(self, *arguments):
+        for _ in range(3):
+            result = self._wine.run("reg", *arguments, check=False)
+            # Wine's reg was seen to end with code 1 and no word now and then, where a key that is missing is named.
+            if not result.returncode or result.stdout or result.stderr:
+                break
+        return result
