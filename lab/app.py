@@ -48,6 +48,11 @@ class App:
         return self.start(*arguments, **options).wait(PATIENCE)
 
     @property
+    def exit_codes(self):
+        """Those of the instances started since the last reset, with None for one that still runs."""
+        return [process.poll() for process in self._processes]
+
+    @property
     def running(self):
         return any(process.poll() is None for process in self._processes)
 
@@ -60,6 +65,7 @@ class App:
     def reset(self):
         """Ends the app and empties its data folder."""
         self.kill()
+        self._processes.clear()
         shutil.rmtree(self.data_dir, ignore_errors=True)
         self.data_dir.mkdir(exist_ok=True)
 

@@ -22,13 +22,14 @@ def pytest_collection_modifyitems(items):
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item):
-    """A failure shows the app's log and keeps a picture of the screen."""
+    """A failure shows the app's log, how its instances ended, and keeps a picture of the screen."""
     report = (yield).get_result()
     if report.failed and (lab := item.funcargs.get("running_lab")):
         _FAILURES.mkdir(parents=True, exist_ok=True)
         picture = _FAILURES / (re.sub(r"\W+", "-", item.name)[:100] + ".png")
         lab.screen.screenshot(picture)
-        report.sections += [("debug.log", lab.app.log), ("screen", str(picture))]
+        instances = ", ".join("running" if code is None else f"ended with {code}" for code in lab.app.exit_codes)
+        report.sections += [("debug.log", lab.app.log), ("app instances", instances or "none"), ("screen", str(picture))]
 
 
 @pytest.fixture(scope="session")
