@@ -7,6 +7,8 @@
 #include <QSslSocket>
 #include <QTcpServer>
 
+#include <deque>
+
 namespace kivo {
 namespace {
 
@@ -170,13 +172,25 @@ Task<QList<NetworkInterface>> QtNetwork::interfaces()
 
 QList<quint16> QtNetwork::reserveLocalPorts(int count)
 {
+    // A port stays free from here until the core that is given it listens there, and the system may hand it out
+    // again meanwhile. Given to two of our cores, one would fail to start or, where the system lets both listen,
+    // carry the other's traffic: so a port handed out lately is not handed out again.
+    constexpr auto kHandOverTime = 60s;
+    const auto now = std::chrono::steady_clock::now();
+    const std::scoped_lock lock(portsLock_);
+    portsHandedOut_.removeIf([&](const auto& item) { return now - item.value() > kHandOverTime; });
+
     QList<quint16> ports;
-    std::vector<QTcpServer> listeners(count);  // All stay open to the end, which makes the ports distinct.
-    for (QTcpServer& listener : listeners) {
+    std::deque<QTcpServer> listeners;  // All stay open to the end: the system gives each a port of its own.
+    while (ports.size() < count) {
+        QTcpServer& listener = listeners.emplace_back();
         if (!listener.listen(QHostAddress::LocalHost))
             throw NetworkError(listener.errorString());
-        ports.append(listener.serverPort());
+        if (const quint16 port = listener.serverPort(); !portsHandedOut_.contains(port))
+            ports.append(port);
     }
+    for (const quint16 port : ports)
+        portsHandedOut_.insert(port, now);
     return ports;
 }
 

@@ -2,6 +2,11 @@
 
 #include "app/platform/network.h"
 
+#include <QHash>
+
+#include <chrono>
+#include <mutex>
+
 namespace kivo {
 
 /// The real network, through Qt. On Windows TLS is Schannel, so the system's own trust store applies.
@@ -14,6 +19,10 @@ public:
     Task<QList<NetworkInterface>> interfaces() override;
     QList<quint16> reserveLocalPorts(int count) override;
     std::optional<int> listenError(quint16 port) override;
+
+private:
+    std::mutex portsLock_;
+    QHash<quint16, std::chrono::steady_clock::time_point> portsHandedOut_;
 };
 
 }  // namespace kivo
