@@ -50,8 +50,8 @@ public:
     virtual Task<QList<IpAddress>> lookup(const QString& host) = 0;
     /// The adapters that are up, without the loopback.
     virtual Task<QList<NetworkInterface>> interfaces() = 0;
-    /// Distinct loopback ports that were free a moment ago, none of them handed out in the last minute. Throws
-    /// NetworkError. May be called on a worker.
+    /// Distinct loopback ports that were free a moment ago, none of them handed out in the last minute while the
+    /// system has others. Throws NetworkError. May be called on a worker.
     virtual QList<quint16> reserveLocalPorts(int count) = 0;
     /// None when a program could listen on this port of every IPv4 address, else the socket library's error number.
     virtual std::optional<int> listenError(quint16 port) = 0;

@@ -174,23 +174,38 @@ QList<quint16> QtNetwork::reserveLocalPorts(int count)
 {
     // A port stays free from here until the core that is given it listens there, and the system may hand it out
     // again meanwhile. Given to two of our cores, one would fail to start or, where the system lets both listen,
-    // carry the other's traffic: so a port handed out lately is not handed out again.
+    // carry the other's traffic: so a port handed out lately is handed out again only when the system has no other.
     constexpr auto kHandOverTime = 60s;
+    constexpr std::size_t kMostRemembered = 4096;
     const auto now = std::chrono::steady_clock::now();
     const std::scoped_lock lock(portsLock_);
-    portsHandedOut_.removeIf([&](const auto& item) { return now - item.value() > kHandOverTime; });
+    while (!portsHandedOut_.empty() &&
+           (now - portsHandedOut_.front().time > kHandOverTime || portsHandedOut_.size() > kMostRemembered)) {
+        recentPorts_.remove(portsHandedOut_.front().port);
+        portsHandedOut_.pop_front();
+    }
 
     QList<quint16> ports;
+    QList<quint16> recent;
     std::deque<QTcpServer> listeners;  // All stay open to the end: the system gives each a port of its own.
     while (ports.size() < count) {
         QTcpServer& listener = listeners.emplace_back();
-        if (!listener.listen(QHostAddress::LocalHost))
+        if (listener.listen(QHostAddress::LocalHost)) {
+            const quint16 port = listener.serverPort();
+            (recentPorts_.contains(port) ? recent : ports).append(port);
+            continue;
+        }
+        if (ports.size() + recent.size() < count)
             throw NetworkError(listener.errorString());
-        if (const quint16 port = listener.serverPort(); !portsHandedOut_.contains(port))
-            ports.append(port);
+        ports += recent.first(count - ports.size());
+        break;
     }
-    for (const quint16 port : ports)
-        portsHandedOut_.insert(port, now);
+    for (const quint16 port : ports) {
+        if (!recentPorts_.contains(port)) {
+            recentPorts_.insert(port);
+            portsHandedOut_.push_back({port, now});
+        }
+    }
     return ports;
 }
 

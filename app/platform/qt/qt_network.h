@@ -2,9 +2,10 @@
 
 #include "app/platform/network.h"
 
-#include <QHash>
+#include <QSet>
 
 #include <chrono>
+#include <deque>
 #include <mutex>
 
 namespace kivo {
@@ -21,8 +22,14 @@ public:
     std::optional<int> listenError(quint16 port) override;
 
 private:
+    struct HandedOutPort {
+        quint16 port;
+        std::chrono::steady_clock::time_point time;
+    };
+
     std::mutex portsLock_;
-    QHash<quint16, std::chrono::steady_clock::time_point> portsHandedOut_;
+    std::deque<HandedOutPort> portsHandedOut_;  ///< The oldest first.
+    QSet<quint16> recentPorts_;                 ///< Those of `portsHandedOut_`.
 };
 
 }  // namespace kivo
