@@ -1,5 +1,6 @@
 """The installed product, as its user meets it: start, stop, settings, log and window."""
 
+import contextlib
 import json
 import os
 import re
@@ -58,9 +59,14 @@ class App:
 
     def kill(self):
         """Ends every instance as a crash would. Its child processes live on."""
-        self._wine.run("taskkill", "/f", "/im", "kivovpn.exe", check=False)
-        # A killed instance's window stays on the screen for a moment after its process has ended for Windows.
-        wait_until(lambda: not self.running and not self.window, "the app to end")
+        for _ in range(3):
+            said = self._wine.run("taskkill", "/f", "/im", "kivovpn.exe", check=False)
+            # A killed instance's window stays on the screen for a moment after its process has ended for Windows.
+            with contextlib.suppress(TimeoutError):
+                wait_until(lambda: not self.running and not self.window, "the app to end", PATIENCE / 3)
+                return
+            # Wine's taskkill was seen to leave an instance running now and then, and is then asked again.
+        raise TimeoutError(f"the app did not end; taskkill said: {said.stdout}{said.stderr}")
 
     def reset(self):
         """Ends the app and empties its data folder."""

@@ -73,7 +73,8 @@ class Wine:
                 return
             # Wine now and then ends a new process while it is still starting; it has said nothing then.
             code = self._desktop.wait(timeout=30)
-        raise RuntimeError(f"the desktop did not open: keep_desktop ended with code {code}:\n{words.read_text()}")
+        said = words.read_text(errors="replace")
+        raise RuntimeError(f"the desktop did not open: keep_desktop ended with code {code}:\n{said}")
 
     def windows_path(self, path):
         path = Path(path)

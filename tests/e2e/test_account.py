@@ -24,16 +24,27 @@ def drive(lab, app, cabinet):
     program = shutil.copy(TOOLS / "account_driver.exe", app.program_dir)
     environment = {**os.environ, "WINEPATH": lab.wine.windows_path(app.program_dir / "data")}
 
-    def run(*command, user=None, outcome="ok"):
+    def attempt(command, user):
+        """All that the driver said, and its exit code."""
         options = {"stdin": subprocess.PIPE, "stdout": subprocess.PIPE, "encoding": "utf-8", "env": environment}
         with subprocess.Popen(["timeout", str(PATIENCE), "wine", program, *command], **options) as driver:
-            if user:
-                print(user(driver.stdout.readline().strip()), file=driver.stdin, flush=True)
-            lines = []
-            while (line := driver.stdout.readline().strip()) and not line.startswith(outcome):
-                lines.append(line)
-        assert line, lines
-        return lines
+            said = []
+            while line := driver.stdout.readline().strip():
+                said.append(line)
+                if user and len(said) == 1:
+                    print(user(line), file=driver.stdin, flush=True)
+        return said, driver.returncode
+
+    def run(*command, user=None, outcome="ok"):
+        for _ in range(3):
+            said, code = attempt(command, user)
+            # Seen now and then: Wine ends a program while it is still starting, with code 1, before it says anything.
+            if said or code != 1:
+                break
+        lines = said[1:] if user else said
+        ends = [number for number, line in enumerate(lines) if line.startswith(outcome)]
+        assert ends, f"the driver ended with code {code} after {said}"
+        return lines[: ends[0]]
 
     yield run
     lab.wine.run("taskkill", "/f", "/im", "xray.exe", check=False)
