@@ -27,7 +27,10 @@ FileSwap::~FileSwap()
 
 DWORD FileSwap::Replace(const std::wstring& target, const std::wstring& source)
 {
-    const std::wstring backup = PathExists(target) ? target + backupSuffix_ : L"";
+    // Each replacement has a backup of its own, numbered: should two of them meet one file under two names, the
+    // second backs up the first one's new bytes beside the old ones, and the rollback, last first, ends with the old.
+    const std::wstring backup =
+        PathExists(target) ? target + backupSuffix_ + L'-' + std::to_wstring(replacements_.size()) : L"";
     if (!backup.empty() && !MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING))
         return GetLastError();
     replacements_.push_back({target, backup});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 namespace kivo::service {
@@ -42,6 +43,23 @@ std::optional<UpdateFileEntry> ParseEntry(std::string_view line)
     return entry;
 }
 
+/// Windows takes names without regard to letter case, so "a.txt" and "A.TXT" are one file. The names hold ASCII only,
+/// no backslash and no final dot or blank, which leaves the case as the one way in which two of them can meet.
+std::wstring FileKey(std::wstring name)
+{
+    std::ranges::transform(name, name.begin(), [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; });
+    return name;
+}
+
+/// Two entries for one file would be replaced one after the other, and the second would take the first one's new
+/// bytes for the old ones.
+bool NamesEachFileOnce(const std::vector<UpdateFileEntry>& entries)
+{
+    std::unordered_set<std::wstring> seen;
+    return std::ranges::all_of(entries,
+                               [&](const UpdateFileEntry& entry) { return seen.insert(FileKey(entry.name)).second; });
+}
+
 }  // namespace
 
 bool IsValidUpdateFileName(std::string_view name)
@@ -66,7 +84,8 @@ std::optional<FileList> ParseFileList(std::string_view text)
         list.entries.push_back(std::move(*entry));
     }
 
-    if (ParseVersion(list.version).empty() || list.entries.empty() || list.entries.size() > kMaxEntries)
+    if (ParseVersion(list.version).empty() || list.entries.empty() || list.entries.size() > kMaxEntries ||
+        !NamesEachFileOnce(list.entries))
         return std::nullopt;
     return list;
 }

@@ -75,7 +75,8 @@ def test_only_the_operators_signature_over_this_very_list_starts_an_update(clien
         assert offer(client, listing) == "OK"
         assert offer(client, listing, signature) == "ERR bad update signature"
         assert client.ask("APPLY") == "ERR no update started"
-    assert offer(client, file_list("0.5", {"../outside": b"x"})) == "ERR bad update manifest"
+    for files in ({"../outside": b"x"}, {"first.txt": b"x", "third.txt": b"y", "First.txt": b"z"}):
+        assert offer(client, file_list("0.5", files)) == "ERR bad update manifest"
 
 
 def test_update_never_goes_back(client, folder):

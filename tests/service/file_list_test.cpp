@@ -34,6 +34,8 @@ TEST(FileList, OneBadLineRefusesTheWholeList)
              kHead + kEntry + kHash + "  b",
              kHead + kEntry + kHash + " 12345",
              kHead + kEntry + kHash + " 1 ../b",
+             kHead + kEntry + kEntry,
+             kHead + kHash + " 1 core/First.txt\n" + kEntry + kHash + " 2 CORE/first.TXT",
          })
         EXPECT_FALSE(ParseFileList(text)) << text;
 }
@@ -42,9 +44,9 @@ TEST(FileList, HoldsAtMostFourThousandEntries)
 {
     std::string text = kHead;
     for (int i = 0; i < 4000; ++i)
-        text += kEntry;
+        text += kHash + " 1 " + std::to_string(i) + "\n";
     EXPECT_TRUE(ParseFileList(text));
-    EXPECT_FALSE(ParseFileList(text + kEntry));
+    EXPECT_FALSE(ParseFileList(text + kHash + " 1 4000"));
 }
 
 TEST(FileList, NamesCannotLeaveTheServiceFolderOrEnterTheStage)

@@ -78,6 +78,8 @@ TEST(UpdateFileList, IsTakenWholeOrNotAtAll)
     for (const char* rest :
          {" 1 a/../b", " 1 ./a", " 1 /a", " 1 a/", " 1 C:a", " 1 a\\b", " 1 a\r", "  1 a", " 12345678901 a"})
         EXPECT_FALSE(parseUpdateFileList(good + hash + rest, "0.5")) << rest;
+    for (const char* twice : {" 1 data (1)/a+b.png", " 1 Data (1)/A+B.PNG", " 1 data (1)./a+b.png. "})
+        EXPECT_FALSE(parseUpdateFileList(good + hash + twice, "0.5")) << twice;
     EXPECT_FALSE(parseUpdateFileList(head, "0.5"));
     EXPECT_FALSE(parseUpdateFileList(good, "0.5.0"));
 }
