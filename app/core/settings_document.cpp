@@ -70,8 +70,27 @@ enum Option { none, always, strict };
 
 const Values kDefaults;
 
-/// A key that holds one field. It is written when it differs from the default, or `always`. A value of another kind
-/// gives the default: silently, or for a `strict` key as a problem.
+template <typename T>
+struct Unwrapped {
+    using type = T;
+};
+template <typename T>
+struct Unwrapped<std::optional<T>> {
+    using type = T;
+};
+
+/// Whether a stored value has another JSON kind than the field's writer gives it: a text where a list belongs, say.
+template <typename T>
+bool isOfOtherKind(const Json& stored)
+{
+    static const Json written = encode(typename Unwrapped<T>::type{});
+    const auto kind = [](const Json& value) { return value.is_number() ? Json::value_t::number_float : value.type(); };
+    return !stored.is_null() && !written.is_null() && kind(stored) != kind(written);
+}
+
+/// A key that holds one field. It is written when it differs from the default, or `always`. A value that cannot be
+/// read gives the default: as a problem when it is of another JSON kind or the key is `strict`, else silently, for
+/// the values that other versions wrote.
 template <typename T, typename Owner>
 Key anyField(const char* name, T Owner::* member, Option option, bool (*valid)(std::type_identity_t<T>))
 {
@@ -82,7 +101,7 @@ Key anyField(const char* name, T Owner::* member, Option option, bool (*valid)(s
         T value{};
         if (decode(stored, value) && (!valid || valid(value)))
             values.*member = std::move(value);
-        else if (option == strict && !stored.is_null())
+        else if ((option == strict && !stored.is_null()) || isOfOtherKind<T>(stored))
             throw FormatError("wrong kind of value");
     };
     return {name, write, read};
@@ -139,9 +158,16 @@ QStringList textsAmong(const Json& list)
     return texts;
 }
 
+void requireList(const Json& stored)
+{
+    if (!stored.is_null() && !stored.is_array())
+        throw FormatError("wrong kind of value");
+}
+
 void readHomeBlocks(const Json& left, Values& values, const Json& document)
 {
     const Json& right = json::member(document, "rightBlocks");
+    requireList(left);
     if (left.is_array())
         values.homeBlocks = normalizeHomeBlocks(textsAmong(left), textsAmong(right));
     else if (json::isTrue(json::member(document, "graphFirst")))
@@ -247,7 +273,8 @@ const std::vector<Key>& keys()
         Key{"leftBlocks", [](const Values& values) { return encode(values.homeBlocks.left); }, readHomeBlocks}
             .writtenIf(blocksMoved)
             .carriedIn(kInterface),
-        Key{"rightBlocks", [](const Values& values) { return encode(values.homeBlocks.right); }, {}}
+        Key{"rightBlocks", [](const Values& values) { return encode(values.homeBlocks.right); },
+            [](const Json& stored, Values&, const Json&) { requireList(stored); }}
             .writtenIf(blocksMoved)
             .carriedIn(kInterface),
         field(kInterface, "graphMinutes", &Values::graphMinutes, none, isGraphSpan),
@@ -297,6 +324,14 @@ SettingsReading readSettingsDocument(const Json& document)
         } catch (const FormatError& error) {
             reading.problems.append(key.name + (": " + error.text()));
         }
+    }
+    // Those that only old versions wrote, which the keys above read when their own is missing.
+    for (const auto& [name, kind] : {std::pair{"excludedSites", Json::value_t::array},
+                                     {"proxySites", Json::value_t::array},
+                                     {"compact", Json::value_t::boolean},
+                                     {"graphFirst", Json::value_t::boolean}}) {
+        if (const Json& stored = json::member(document, name); !stored.is_null() && stored.type() != kind)
+            reading.problems.append(name + QString(": wrong kind of value"));
     }
     for (const auto& rule : json::elements(json::member(document, "userRules"))) {
         if (!userRuleFromJson(rule))

@@ -1,5 +1,6 @@
 #include "app/core/settings_export.h"
 
+#include "app/base/log.h"
 #include "app/core/settings_document.h"
 #include "app/model/program_names.h"
 
@@ -54,10 +55,11 @@ void copySection(const Section& section, const Json& source, Json& target)
 /// The names end up in the core's rules, and this file can come from anyone.
 void cleanProgramNames(Json& document)
 {
+    // A value of another kind is left as it came, for the reading to refuse.
     if (const auto programs = json::texts(json::member(document, "excludedApps")))
         document["excludedApps"] = normalizeProgramList(programs->join(u'\n'));
-    else if (!json::member(document, "excludedApps").is_array())
-        document.erase("excludedApps");
+    if (!json::member(document, "appServers").is_object())
+        return;
 
     Json bindings = Json::object();
     for (const auto& [program, server] : json::members(json::member(document, "appServers"))) {
@@ -118,8 +120,10 @@ std::optional<Preferences> importedPreferences(const SettingsValues& current, co
     if (!taken)
         return std::nullopt;
     const auto reading = readSettingsDocument(document);
-    if (!reading.problems.isEmpty())
+    if (!reading.problems.isEmpty()) {
+        logEach("settings: import refused: ", reading.problems);
         return std::nullopt;
+    }
     logDroppedEntries(reading);
     return reading.values;
 }

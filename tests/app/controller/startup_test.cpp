@@ -110,6 +110,17 @@ TEST_F(Startup, ImportReconnectsOnceAndOnlyForSplitSettings)
     EXPECT_NE(document().dump().find("ads.test"), std::string::npos);
 }
 
+TEST_F(Startup, ImportOfRulesOfAnotherKindChangesNothing)
+{
+    stored.userRules = {{.value = "ads.test", .action = RuleAction::block}};
+    startSubscribed();
+    const Json file = Json::parse(R"({"kivovpn-settings": 1, "sections": {"split": {"userRules": "tracker.test"}}})");
+
+    EXPECT_FALSE(importSettingsSections(app, file, {kSplitSection}));
+    EXPECT_EQ(app.settings.userRules, stored.userRules);
+    EXPECT_TRUE(log.contains("settings: import refused: userRules: wrong kind of value"));
+}
+
 TEST_F(Startup, ResetLiftsTheBlockAndKeepsTheAccountUnlessAsked)
 {
     stored.vpnOn = stored.killSwitch = true;

@@ -150,6 +150,15 @@ TEST_F(SettingsDocument, ImportRefusesWhatIsNoSettingsFile)
                              R"({"kivovpn-settings": 1, "sections": {"split": [], "other": {}}})",
                              R"({"kivovpn-settings": 1, "sections": {"split": {"excludedApps": [1]}}})"})
         EXPECT_FALSE(importedPreferences({}, Json::parse(file), {kSplitSection})) << file;
+
+    const CapturedLog log;
+    for (const char* section : {R"("split": {"userRules": "ads.test"})", R"("split": {"excludedApps": "a.exe"})",
+                                R"("split": {"appServers": ["a.exe"]})", R"("split": {"proxySites": "a.test"})",
+                                R"("other": {"killSwitch": "true"})", R"("interface": {"rightBlocks": "speed"})"}) {
+        const auto file = Json::parse(R"({"kivovpn-settings": 1, "sections": {)" + std::string(section) + "}}");
+        EXPECT_FALSE(importedPreferences({}, file, {"split", "interface", "other"})) << section;
+    }
+    EXPECT_TRUE(log.contains("settings: import refused: userRules: wrong kind of value"));
 }
 
 TEST_F(SettingsDocument, ImportLeavesOutOnlyTheRulesAndDevicesThatCouldNotBeStored)

@@ -82,8 +82,9 @@ TEST_F(SettingsFile, DamagedFileWithoutAUsableCopyIsKeptAsideBeforeAnythingOverw
 
 TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
 {
-    writeFile(file,
-              R"({"selectedAuto":5,"killSwitch":true,"userRules":[{"value":"http://203.0.113.5/","action":"block"},
+    writeFile(
+        file,
+        R"({"selectedAuto":5,"killSwitch":true,"lanShare":"true","userRules":[{"value":"http://203.0.113.5/","action":"block"},
                         {"value":"a.test","action":"block"}],"lanBlocked":["printer","192.168.1.7"]})");
 
     const Settings& settings = start();
@@ -92,6 +93,7 @@ TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
     EXPECT_EQ(settings.lanBlocked, QStringList{"192.168.1.7"});
     EXPECT_TRUE(log.contains(R"(settings: blocked LAN device dropped: "printer")"));
     EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: selectedAuto"));
+    EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: lanShare: wrong kind of value"));
     EXPECT_TRUE(log.contains(R"(settings: user rule dropped: {"value":"http://203.0.113.5/","action":"block"})"));
 }
 
