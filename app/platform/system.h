@@ -37,7 +37,8 @@ public:
     /// Protects or unprotects bytes for the current Windows user. Throws Error "DPAPI failed".
     virtual QByteArray dpapiTransform(const QByteArray& bytes, Dpapi direction) const = 0;
 
-    /// Whether the signature (r, then s) was made over the SHA-256 digest with the key, which is a CNG blob.
+    /// Whether the signature (r, then s) was made over the SHA-256 digest with the key, which is a CNG blob. Throws
+    /// Error when the system cannot check it: a key or signature it cannot take, or a failure of its own.
     virtual bool verifyEcdsaP256(std::span<const uchar> key, const QByteArray& digest,
                                  const QByteArray& signature) const = 0;
 

@@ -4,6 +4,7 @@
 #include "app/base/crypto.h"
 #include "app/base/error.h"
 #include "app/base/json.h"
+#include "app/base/log.h"
 #include "common/operator_profile.h"
 
 #include <QRegularExpression>
@@ -97,8 +98,13 @@ QByteArray installerSignedText(const UpdateManifest& manifest)
 bool verifyInstallerSignature(const System& system, const UpdateManifest& manifest)
 {
     const auto signature = manifest.installerSignature ? decodeHex(*manifest.installerSignature) : std::nullopt;
-    return signature && system.verifyEcdsaP256(operator_profile::kUpdatePublicKey,
-                                               sha256(installerSignedText(manifest)), *signature);
+    try {
+        return signature && system.verifyEcdsaP256(operator_profile::kUpdatePublicKey,
+                                                   sha256(installerSignedText(manifest)), *signature);
+    } catch (const std::exception& error) {
+        logLine("update: installer signature check failed: " + errorText(error));
+        return false;
+    }
 }
 
 }  // namespace kivo

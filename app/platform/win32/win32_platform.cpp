@@ -98,7 +98,11 @@ public:
         const auto view = [](const QByteArray& bytes) {
             return std::span(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()));
         };
-        return win32::VerifyEcdsaP256(key, view(digest), view(signature));
+        const win32::EcdsaCheck check = win32::CheckEcdsaP256(key, view(digest), view(signature));
+        if (check.failedStep)
+            throw Error(
+                QString("%1 gave status 0x%2").arg(check.failedStep).arg(uint(check.status), 8, 16, QChar(u'0')));
+        return check.valid;
     }
 
     void announceProxyChange() override

@@ -157,6 +157,15 @@ TEST(InstallerFault, GivesItsTextAndLeavesNothingBehind)
     }
 }
 
+TEST_F(InstallerUpdate, SignatureThatCannotBeCheckedIsRefusedWithItsReason)
+{
+    system.ecdsaFailure = "BCryptImportKeyPair gave status 0xc000000d";
+    install();
+    EXPECT_THAT(updater.notice().toStdString(), testing::HasSubstr("повреждён"));
+    EXPECT_TRUE(log.contains("update: installer signature check failed: BCryptImportKeyPair gave status 0xc000000d"));
+    EXPECT_TRUE(processes.runs("powershell").isEmpty());
+}
+
 TEST_F(InstallerUpdate, ComesThroughAServerWhenBothAddressesFail)
 {
     host.corePort = 1080;

@@ -32,8 +32,12 @@ public:
     std::optional<bool> readBatterySaver() const override { return batterySaver; }
     QString decodeConsoleText(const QByteArray& bytes) const override { return QString::fromUtf8(bytes); }
     QByteArray dpapiTransform(const QByteArray& bytes, Dpapi direction) const override;
+    /// When set, signatures cannot be checked at all.
+    std::optional<QString> ecdsaFailure;
     bool verifyEcdsaP256(std::span<const uchar>, const QByteArray& digest, const QByteArray& signature) const override
     {
+        if (ecdsaFailure)
+            throw Error(*ecdsaFailure);
         return signature == sign(digest);
     }
     /// The one signature that is accepted for a digest.
