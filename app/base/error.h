@@ -54,7 +54,7 @@ struct Failure {
     }
 };
 
-/// The error's class name, such as "TimeoutError": for log lines where its text might hold a secret.
+/// The error's class name, such as "TimeoutError": for a user's text that names a failure by its kind alone.
 QString errorType(const std::exception& error);
 
 }  // namespace kivo

@@ -17,14 +17,24 @@ class SubscriptionError : public Error {
 public:
     enum class Cause { answer, network };
 
-    explicit SubscriptionError(const QString& text, Cause cause = Cause::answer) : Error(text), cause_(cause) {}
+    /// `reason` says for the log what went wrong where the user's text does not, such as the error beneath it.
+    explicit SubscriptionError(const QString& text, Cause cause = Cause::answer, const QString& reason = {})
+        : Error(text), cause_(cause), reason_(reason.isEmpty() ? text : reason)
+    {}
 
     /// True when no answer arrived at all, so that another route is worth trying.
     bool network() const { return cause_ == Cause::network; }
 
+    QString reason() const { return reason_; }
+
 private:
     Cause cause_;
+    QString reason_;
 };
+
+/// What a failure of a subscription's download says in the log: its reason in words.
+QString subscriptionFailureReason(const std::exception& error);
+QString subscriptionFailureReason(const Failure& failure);
 
 /// The subscription refuses this device because it has too many.
 class DeviceLimitError : public SubscriptionError {

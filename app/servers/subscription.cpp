@@ -296,11 +296,11 @@ Task<> Subscription::reportRefreshFailure(Failure failure, bool background)
         logLine("sub: the server does not know this access, the server list stays");
         context_.settings.set(&Settings::grantUnknown, true);
     } else {
+        logLine(QString(background ? "sub: background refresh failed: " : "sub: refresh failed: ") +
+                subscriptionFailureReason(failure));
         deviceLimitReached_ = failure.is<DeviceLimitError>();
         if (!deviceLimitReached_)
             text += '\n' + i18n::tr("Если ошибка повторится, попробуйте обновить серверы через Wi-Fi.");
-        if (background)
-            logLine("sub: background refresh failed");
     }
     if (!background)
         context_.state.setStatusMessage(text);

@@ -58,7 +58,7 @@ Task<std::optional<SubscriptionResult>> SubscriptionDownloader::fetchThroughBypa
         } catch (const std::exception& error) {
             if (isRefusal({std::current_exception()}))
                 throw;
-            logLine(QString("sub: bypass server #%1 failed: %2").arg(number).arg(errorType(error)));
+            logLine(QString("sub: bypass server #%1 failed: %2").arg(number).arg(subscriptionFailureReason(error)));
         }
     }
     co_return std::nullopt;

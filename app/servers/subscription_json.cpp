@@ -153,7 +153,7 @@ private:
         try {
             step();
         } catch (const ConfigTypeError& error) {
-            refuse(config, "unreadable config (" + errorType(error) + ')');
+            refuse(config, "unreadable config (" + errorText(error) + ')');
         }
     }
 

@@ -117,10 +117,11 @@ private:
     } catch (const SubscriptionError&) {
         throw;
     } catch (const Error& error) {
+        const QString reason = shortNetworkError(error, link_);
         throw SubscriptionError(
             i18n::trArgs("Нет связи с сервером подписки {host}. Проверьте интернет и попробуйте ещё раз. ({error})",
-                         {{"host", link_.host}, {"error", shortNetworkError(error, link_)}}),
-            SubscriptionError::Cause::network);
+                         {{"host", link_.host}, {"error", reason}}),
+            SubscriptionError::Cause::network, reason);
     }
 
     Task<std::optional<QString>> getSubscriptionJson(Duration limit) const
@@ -154,10 +155,11 @@ try {
     const HttpResponse answer = co_await client.fetch(request, kGrantLimits);
     co_return GrantAnswer{answer.status, answer.text()};
 } catch (const Error& error) {
+    // The user sees only the kind of the failure; its text is for the log.
     throw SubscriptionError(
         i18n::trArgs("Нет связи с сервером KivoVPN. Проверьте интернет и попробуйте ещё раз. ({error})",
                      {{"error", errorType(error)}}),
-        SubscriptionError::Cause::network);
+        SubscriptionError::Cause::network, errorText(error));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ Task<UpdateManifest> UpdateSources::fetchManifest(bool beta)
             co_return own;
         }
     } catch (const std::exception& error) {
-        logLine("update: the server did not confirm the mirror (" + errorType(error) + ")");
+        logLine("update: the server did not confirm the mirror: " + errorText(error));
     }
     co_return UpdateManifest(first);
 }

@@ -75,7 +75,7 @@ Task<OpenRoute> BypassRoute::openThrough(Session session, Url url)
             logLine(QString("cabinet: through bypass server #%1").arg(session->number));
         co_return OpenRoute{std::move(connection), session};
     } catch (const Error& error) {
-        logServer(session->number, "failed: " + errorType(error));
+        logServer(session->number, "failed: " + errorText(error));
         dropBypassSession(*session);
         throw;
     }
@@ -128,7 +128,7 @@ Task<> BypassRoute::runSession(ServerEntry server, qsizetype number, Promise<Ses
         co_await fetchCores_.runThroughBypassCore(server, serve, kCoreLifetime);
     } catch (const std::exception& error) {
         if (!started.settled())
-            logServer(number, "did not start: " + errorType(error));
+            logServer(number, "did not start: " + errorText(error));
         started.reject(std::current_exception());
     }
     if (session)

@@ -85,7 +85,7 @@ TEST_F(Transport, ThreeServersAreTriedAndThoseThatFailedRestForFiveMinutes)
     dead = {"b1", "b2", "b3", "b4"};
     EXPECT_EQ(clock.awaitError(send()), kOffline);
     EXPECT_EQ(cores.documents.size(), 3);
-    EXPECT_TRUE(log.contains("cabinet: bypass server #3 failed: HttpError"));
+    EXPECT_TRUE(log.contains("cabinet: bypass server #3 failed: proxy answered 503"));
 
     EXPECT_EQ(clock.awaitError(send()), kOffline);
     dead.clear();
@@ -133,7 +133,7 @@ TEST_F(Transport, CoresThatDoNotStartAreSkippedAndLateOnesStopped)
 
     cores.missing = true;
     EXPECT_EQ(clock.awaitError(send()), kOffline);
-    EXPECT_TRUE(log.contains("cabinet: bypass server #4 did not start: VpnError"));
+    EXPECT_TRUE(log.contains("cabinet: bypass server #4 did not start: the core is missing"));
 }
 
 TEST_F(Transport, AnAnswerThatIsNotUtf8CountsAsNone)

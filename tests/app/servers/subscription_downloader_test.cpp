@@ -124,7 +124,7 @@ TEST_F(Download, ABlockedHostIsReachedThroughRussianServersThenTheBuiltInOnes)
     blockAllBut({"f1.test"});
     EXPECT_EQ(fetch().servers.size(), 3);
     EXPECT_EQ(serversTried(), "ru.test f2.test f1.test");
-    EXPECT_TRUE(log.contains("sub: bypass server #2 failed: SubscriptionError"));
+    EXPECT_TRUE(log.contains("sub: bypass server #2 failed: proxy answered 503"));
     EXPECT_TRUE(log.contains("sub: received through bypass server #3"));
     EXPECT_TRUE(cores.documents[0]["inbounds"][0]["settings"].contains("accounts"));
     EXPECT_EQ(cores.running, 0);

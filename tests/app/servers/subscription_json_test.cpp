@@ -35,9 +35,11 @@ TEST(SubscriptionJson, ConfigsFindTheirServersByNameFirst)
     ASSERT_EQ(set.templates.keys(), (QStringList{"a.test:443", "a.test:443#1"}));
     EXPECT_EQ(column(set.templates["a.test:443"]->at("outbounds"), "mark"), "first");
     EXPECT_EQ(column(set.templates["a.test:443#1"]->at("outbounds")), "proxy");
-    EXPECT_EQ(set.reasons, (QStringList{"Empty: no server outbound", "null: unreadable config (ConfigTypeError)",
-                                        "Surplus: no such server among the links",
-                                        R"(Taken: server outbound "b" cannot become "proxy")"}));
+    EXPECT_EQ(set.reasons,
+              (QStringList{
+                  "Empty: no server outbound",
+                  R"(null: unreadable config ("outbounds" in a server template must be of type array, not number))",
+                  "Surplus: no such server among the links", R"(Taken: server outbound "b" cannot become "proxy")"}));
 }
 
 TEST(SubscriptionJson, SeveralServersMakeAGroupAndOneWithAFallbackMakesASpare)

@@ -128,6 +128,29 @@ TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
     EXPECT_TRUE(settings.serverTemplates);
 }
 
+TEST(RefreshFailure, LeavesOneLogLineWithItsReasonInTheForegroundAndTheBackground)
+{
+    using Reply = FakeNetwork::Reply;
+    const std::pair<Reply, QString> faults[] = {
+        {{.rawPieces = {"HTTP/1.1 200 OK\r\n\r\n", QByteArray(17 << 20, 'a')}}, "the answer is too large"},
+        {{.status = 302, .headers = {{"location", FakeSubscriptionHost::link()}}}, "too many redirects"},
+        {{"vless://\xff@a.test:443"}, "the answer is not UTF-8"},
+        {{.rawPieces = {"HTTP/1.1 200 OK\r\nno colon\r\n\r\n"}}, "not an answer: "},
+    };
+    for (const auto& [reply, reason] : faults) {
+        for (const bool background : {false, true}) {
+            TestServers world;
+            world.subscribe();
+            world.network.serve(operator_profile::kSubscriptionHost, [&](const auto&) { return reply; });
+            world.clock.await(
+                world.servers.subscription.refreshSubscription({.background = background, .force = true}));
+            const QString line = background ? "sub: background refresh failed: " : "sub: refresh failed: ";
+            EXPECT_TRUE(world.log.contains(line + reason)) << line.toStdString() << reason.toStdString();
+            EXPECT_EQ(world.log.count("refresh failed"), 1) << reason.toStdString();
+        }
+    }
+}
+
 TEST_F(Subscribing, ServiceRulesThatAnEarlierVersionStoredAreCheckedAgain)
 {
     const Json good = R"({"type": "field", "domain": ["a.test"], "outboundTag": "direct"})"_ordered;
@@ -150,7 +173,7 @@ TEST_F(Subscribing, AFailedDownloadShowsWhyAndKeepsTheOldSubscription)
     host.status = 500;
     refresh({.background = true, .force = true});
     EXPECT_TRUE(state.statusMessage()->endsWith("кабинете или боте."));
-    EXPECT_TRUE(log.contains("sub: background refresh failed"));
+    EXPECT_TRUE(log.contains("sub: background refresh failed: Сервер подписки ответил 500"));
     refresh();
     EXPECT_TRUE(state.statusMessage()->startsWith("Сервер подписки ответил 500\nЕсли ошибка повторится"));
 

@@ -58,7 +58,7 @@ TEST_F(UpdateCheck, MirrorWithNothingNewIsConfirmedByTheHost)
 
     own.clear();
     check();
-    EXPECT_TRUE(log.contains("the server did not confirm the mirror (HttpStatusError)"));
+    EXPECT_TRUE(log.contains("update: the server did not confirm the mirror: HTTP 404"));
     EXPECT_EQ(log.count("check failed"), 0);
 
     own = newer;

@@ -3,6 +3,7 @@
 #include "app/account/deep_link.h"
 #include "app/base/log.h"
 #include "app/core/i18n.h"
+#include "app/servers/subscription_link.h"
 #include "app/ui/account/tv/tv_sign_in_dialog.h"
 #include "app/ui/kit/dialogs.h"
 
@@ -10,6 +11,19 @@ namespace kivo::ui {
 namespace {
 
 constexpr Duration kRepeatGuard = 3s;
+
+/// The error's text without the link and what it carries, which the text could quote.
+QString errorWithoutLink(const std::exception& error, const QString& link)
+{
+    const auto subscription = parseSubscriptionLink(link);
+    const auto address = subscription ? Url::parse(*subscription) : std::nullopt;
+    QString text = address ? shortNetworkError(error, *address) : errorText(error);
+    for (const auto& secret : {std::optional(link), subscription, matchPairLink(link), matchInviteLink(link)}) {
+        if (secret && !secret->isEmpty())
+            text.replace(*secret, "…", Qt::CaseInsensitive);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -47,8 +61,7 @@ Task<> LinkDispatcher::handleLink(QString link)
     try {
         co_await whileAlive(this, dispatch(link));
     } catch (const std::exception& error) {
-        // The error's text could quote the link.
-        logLine("link: failed to open: " + errorType(error));
+        logLine("link: failed to open: " + errorWithoutLink(error, link));
     }
     linksInProgress_.remove(link);
 }
