@@ -64,6 +64,7 @@ def test_older_release_passed_off_as_newer_is_refused(lab, updates, old, release
     updates.wrong(200, json.dumps(manifest).encode(), path="windows.json")
     log = update(lab)
     assert "bad file list" in log and "installer signature missing or wrong" in log and DAMAGED in log
+    assert "installer signature check failed" not in log  # A signature of another text is no failure of the check.
     assert is_installed(lab, old)
 
 
