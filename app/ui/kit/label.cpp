@@ -102,13 +102,13 @@ void Label::relayout()
 
 namespace {
 
-/// A dash never starts a line, a word of one or two letters never ends one ("a message", "не подтверждена"), and a
-/// number stays with the word after it ("+7 days", "30 s"): the blank between them does not break. The text keeps its
-/// length, so that positions in it stay valid.
+/// A dash never starts a line, a word of one letter never ends one ("a message"), nor does a Russian word of two ("не
+/// подтверждена"), and a number stays with the word after it ("+7 days", "30 s"): the blank between them does not
+/// break. The text keeps its length, so that positions in it stay valid.
 QString withWordsKept(QString text)
 {
-    static const QRegularExpression kept(
-        QStringLiteral("(?<=^\\p{L}|\\s\\p{L}|^\\p{L}{2}|\\s\\p{L}{2}) (?=\\S)|(?<=\\d) (?=\\p{L})| (?=\u2014)"));
+    static const QRegularExpression kept(QStringLiteral(
+        "(?<=^\\p{L}|\\s\\p{L}|^\\p{Cyrillic}{2}|\\s\\p{Cyrillic}{2}) (?=\\S)|(?<=\\d) (?=\\p{L})| (?=\u2014)"));
     return text.replace(kept, QStringLiteral("\u00A0"));
 }
 

@@ -191,6 +191,7 @@ ScrollArea* ScrollArea::fadeBottomEdge()
 {
     if (!fade_) {
         fade_ = new QGraphicsOpacityEffect(this);
+        fade_->setOpacity(1);  // Only the mask fades.
         content_->setGraphicsEffect(fade_);
         setOffset(offset_);
     }
