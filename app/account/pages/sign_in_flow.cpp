@@ -40,8 +40,10 @@ void SignInFlow::showSignInStage(Stage stage)
 
 void SignInFlow::signInWithPassword()
 {
-    if (hasCredentials())
-        runBusy([this] { return logIn(email(), fields.password); });
+    if (!hasCredentials() || busy())
+        return;
+    notice_.clear();  // The letter it spoke of has been answered, one way or the other.
+    runBusy([this] { return logIn(email(), fields.password); });
 }
 
 void SignInFlow::registerAccount()

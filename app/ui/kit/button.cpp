@@ -63,6 +63,18 @@ Button* Button::compact()
     return this;
 }
 
+Button* Button::readableWhenDisabled()
+{
+    readableWhenDisabled_ = true;
+    update();
+    return this;
+}
+
+double Button::opacity() const
+{
+    return readableWhenDisabled_ && !isEnabled() ? 1 : Tappable::opacity();
+}
+
 QSize Button::sizeHint() const
 {
     const int iconWidth = icon_ == Icon::none ? 0 : iconSize() + kIconGap;
@@ -114,7 +126,8 @@ Surface Button::currentSurface() const
 TextStyle Button::labelStyle() const
 {
     const QColor onFill = isEnabled() ? color::kOnAccent : color::kText;
-    return type::kLabel.sized(compact_ ? 13 : 14).in(look_ == Look::filled ? onFill : color_.value());
+    const QColor ink = readableWhenDisabled_ && !isEnabled() ? color::kMuted : color_.value();
+    return type::kLabel.sized(compact_ ? 13 : 14).in(look_ == Look::filled ? onFill : ink);
 }
 
 Button* filledButton(Text label, Action action, Icon icon)

@@ -23,6 +23,8 @@ public:
     Button* tint(const QColor& color);
     /// 32 high, with a smaller label.
     Button* compact();
+    /// While disabled, the label is drawn in the muted text colour instead of faded, for a text that must be read.
+    Button* readableWhenDisabled();
 
     QSize sizeHint() const override;
 
@@ -30,11 +32,12 @@ protected:
     void paintContent(Painter& painter) override;
     QColor inkColor() const override;
     Surface currentSurface() const override;
+    double opacity() const override;
+    virtual TextStyle labelStyle() const;
+    virtual int inset() const { return look_ == Look::text || compact_ ? 10 : 18; }
 
 private:
-    TextStyle labelStyle() const;
     int iconSize() const { return compact_ ? 16 : 18; }
-    int inset() const { return look_ == Look::text || compact_ ? 10 : 18; }
 
     Look look_;
     Icon icon_;
@@ -42,6 +45,7 @@ private:
     ColorTween color_;
     Animation spin_;
     bool compact_ = false;
+    bool readableWhenDisabled_ = false;
 };
 
 Button* filledButton(Text label, Action action, Icon icon = Icon::none);
@@ -56,6 +60,8 @@ public:
 
 protected:
     Surface currentSurface() const override;
+    TextStyle labelStyle() const override { return Button::labelStyle().bold(); }
+    int inset() const override { return 12; }
 };
 
 /// A round button that shows only an icon; its tooltip is also its name for screen readers.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -101,10 +102,14 @@ void Label::relayout()
 
 namespace {
 
-/// A dash never starts a line: the blank before it does not break.
-QString withDashesKept(QString text)
+/// A dash never starts a line, a word of one letter never ends one ("a message"), nor does a Russian word of two ("не
+/// подтверждена"), and a number stays with the word after it ("+7 days", "30 s"): the blank between them does not
+/// break. The text keeps its length, so that positions in it stay valid.
+QString withWordsKept(QString text)
 {
-    return text.replace(QStringLiteral(" \u2014"), QStringLiteral("\u00A0\u2014"));
+    static const QRegularExpression kept(QStringLiteral(
+        "(?<=^\\p{L}|\\s\\p{L}|^\\p{Cyrillic}{2}|\\s\\p{Cyrillic}{2}) (?=\\S)|(?<=\\d) (?=\\p{L})| (?=\u2014)"));
+    return text.replace(kept, QStringLiteral("\u00A0"));
 }
 
 bool endsParagraph(const QTextLayout& layout, int index)
@@ -145,7 +150,7 @@ std::unique_ptr<QTextLayout> Label::layOut(int width) const
 {
     const auto make = [&](const std::map<int, int>& ends) {
         auto layout =
-            std::make_unique<QTextLayout>(withDashesKept(text().replace('\n', QChar::LineSeparator)), style_.font());
+            std::make_unique<QTextLayout>(withWordsKept(text().replace('\n', QChar::LineSeparator)), style_.font());
         QTextOption option(alignment_);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);

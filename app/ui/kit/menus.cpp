@@ -98,7 +98,9 @@ class Menu : public PanelLayer {
 public:
     Menu(QPoint position, const MenuStyle& style)
         : PanelLayer({90ms, 60ms, true}, color::kClear,
-                     {color::kRaised, mix(color::kOutline, color::kAccent, style.borderAccent), radius::kControl}),
+                     {color::kRaised,
+                      style.borderAccent > 0 ? alpha(color::kAccent, style.borderAccent) : color::kOutline,
+                      radius::kControl}),
           position_(position),
           style_(style),
           rows_(column(0))

@@ -5,7 +5,9 @@
 #include "app/ui/kit/paint.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QInputDevice>
+#include <QLinearGradient>
 #include <QScrollEvent>
 #include <QScroller>
 #include <QWheelEvent>
@@ -185,6 +187,17 @@ void ScrollArea::setBarOnLeft(bool left)
     bar_->update();
 }
 
+ScrollArea* ScrollArea::fadeBottomEdge()
+{
+    if (!fade_) {
+        fade_ = new QGraphicsOpacityEffect(this);
+        fade_->setOpacity(1);  // Only the mask fades.
+        content_->setGraphicsEffect(fade_);
+        setOffset(offset_);
+    }
+    return this;
+}
+
 void ScrollArea::setOffset(double offset)
 {
     const double before = std::exchange(offset_, std::clamp(offset, 0.0, maxOffset()));
@@ -194,6 +207,19 @@ void ScrollArea::setOffset(double offset)
         const int length = std::max(32, height() * height() / content_->height());
         bar_->setGeometry(barOnLeft_ ? 0 : width() - kBarWidth, qRound((height() - length) * offset_ / maxOffset()),
                           kBarWidth, length);
+    }
+    if (fade_) {
+        constexpr int kFade = 28;
+        const bool moreBelow = maxOffset() - offset_ >= 1;
+        fade_->setEnabled(moreBelow);
+        if (moreBelow) {
+            // In the content's own coordinates: the band just above the area's bottom edge.
+            const double bottom = offset_ + height();
+            QLinearGradient mask(0, bottom - kFade, 0, bottom);
+            mask.setColorAt(0, color::kBlack);
+            mask.setColorAt(1, color::kClear);
+            fade_->setOpacityMask(mask);
+        }
     }
     if (offset_ != before)
         emit scrolled();

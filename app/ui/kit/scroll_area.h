@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
+
 namespace kivo::ui {
 
 /// The part of a pending wheel distance to scroll in a frame that took `elapsed`.
@@ -27,6 +29,8 @@ public:
     /// Floats the bar over the left edge instead of the right one.
     void setBarOnLeft(bool left);
     bool barOnLeft() const { return barOnLeft_; }
+    /// Fades out the content at the bottom edge while more of it lies below, as over a bar pinned under the area.
+    ScrollArea* fadeBottomEdge();
 
     /// The nearest area around `widget`, or null.
     static ScrollArea* around(const QWidget* widget);
@@ -52,6 +56,7 @@ private:
     QWidget* bar_;
     double offset_ = 0;
     bool barOnLeft_ = false;
+    QGraphicsOpacityEffect* fade_ = nullptr;
     Tween glide_;
     Animation wheel_;
     double pendingWheel_ = 0;

@@ -54,10 +54,15 @@ Tappable* Tappable::washed(Wash wash)
     return this;
 }
 
+double Tappable::opacity() const
+{
+    return opacityOf(this);
+}
+
 void Tappable::paintEvent(QPaintEvent*)
 {
     Painter painter(this);
-    painter.setOpacity(opacityOf(this));
+    painter.setOpacity(opacity());
     const Surface surface = currentSurface();
     painter.drawSurface(rect(), surface);
     if (responds() && isEnabled())

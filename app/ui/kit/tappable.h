@@ -38,6 +38,8 @@ protected:
     /// The colour of the hover wash and the focus ring.
     virtual QColor inkColor() const { return color::kAccent; }
     virtual Surface currentSurface() const { return surface_; }
+    /// How opaque the control is painted: less while it is disabled.
+    virtual double opacity() const;
     /// 0 to 1 as the pointer comes over the control.
     double hover() const { return hover_.value(); }
 

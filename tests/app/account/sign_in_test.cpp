@@ -114,6 +114,19 @@ TEST_F(SignIn, RegistrationWaitsForTheLetterUnlessTheCabinetSaysNoneIsNeeded)
     expectSignedIn();
 }
 
+TEST_F(SignIn, SigningInAfterTheLetterClearsItsNoteAtOnce)
+{
+    cabinet.answers[kRegister] = Json::object();
+    press(&SignInFlow::registerAccount);
+    cabinet.reply(kLogin, 401, Json::object(), 1);
+    page->signInWithPassword();
+    EXPECT_TRUE(page->busy());
+    EXPECT_EQ(page->notice(), "");
+    press(&SignInFlow::signInWithPassword);
+    EXPECT_EQ(page->error(), "Неверная почта или пароль");
+    EXPECT_EQ(page->notice(), "");
+}
+
 TEST_F(SignIn, ACodeIsSentAgainOnlyAfterItsCountdownOrToAnotherAddress)
 {
     press(&SignInFlow::requestSignInCode);

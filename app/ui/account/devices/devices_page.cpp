@@ -18,8 +18,10 @@ QWidget* refreshButton(DevicesFlow& flow, const Devices& devices, const AppState
         const qint64 left = std::chrono::ceil<std::chrono::seconds>(timeLeft()).count();
         seconds->setText(left > 0 ? QString::number(left) : QString());
         button->setEnabled(left <= 0 && !flow.refreshing() && !flow.busy());
-        setTooltip(button,
-                   left > 0 ? i18n::trArgs("Обновить можно через {n} с", {{"n", left}}) : i18n::tr("Обновить список"));
+        const QString tooltip =
+            left > 0 ? i18n::trArgs("Обновить можно через {n} с", {{"n", left}}) : i18n::tr("Обновить список");
+        setTooltip(button, tooltip);
+        setTooltip(seconds, left > 0 ? tooltip : QString());  // The bare number says what it counts.
     };
 
     auto* view = row(0, {seconds, button->sized(40, 20)});

@@ -84,7 +84,8 @@ public:
         invite_ = column(16, {lead_, kind == InviteKind::iphone ? iphoneWarning() : nullptr, key_, message});
         auto* body = column(16, {named(error_, "invite error"), spinner_, invite_});
         // The actions follow the body, and stay in sight when it has to scroll.
-        auto* sheet = column(0, {expanded(scrolling(padded({20, 8, 20, 4}, limited(420, body)))), makeActions()});
+        auto* sheet = column(
+            0, {expanded(scrolling(padded({20, 8, 20, 4}, limited(420, body)))->fadeBottomEdge()), makeActions()});
         setBody(row(0, {expanded(sheet)})->align(Align::start));
         keepFresh(this, [this] { refresh(); }).onChanged(flow_);
     }

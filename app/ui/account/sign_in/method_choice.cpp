@@ -47,8 +47,9 @@ QWidget* methodChoice(SignInModel model, bool accountOnly)
 
     Widgets methods{methodButton("method code", mark(Icon::mailOutline), "Одноразовый код"_tr, "придёт на почту"_tr,
                                  goTo(Stage::code)),
-                    methodButton("method password", mark(Icon::vpnKey), "Войти с паролем"_tr, "забыли — восстановим"_tr,
-                                 goTo(Stage::password)),
+                    methodButton(
+                        "method password", mark(Icon::vpnKey), [] { return i18n::trCtx("Войти с паролем", "плитка"); },
+                        "забыли — восстановим"_tr, goTo(Stage::password)),
                     methodButton("method google", new GoogleGlyph(kIconSize), "Google", "через аккаунт Google"_tr,
                                  [&flow] { flow.signInWithGoogle(); })};
     Widgets others{

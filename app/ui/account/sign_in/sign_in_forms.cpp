@@ -86,7 +86,8 @@ QWidget* codeEntry(SignInModel model)
     SignInFlow& flow = model.flow;
     auto* sentTo = lead();
     auto* submit = actionButton(model, "Войти"_tr, [&flow] { flow.signInWithCode(); });
-    auto* resend = named(textButton({}, [&flow] { flow.requestSignInCode(); }), "resend code");
+    // The countdown is the one place that says when a new code can be asked for, so it stays readable.
+    auto* resend = named(textButton({}, [&flow] { flow.requestSignInCode(); })->readableWhenDisabled(), "resend code");
     auto* change = named(sideButton(model, "Изменить почту"_tr, [&flow] { flow.changeCodeEmail(); }), "change email");
     auto* form =
         column(kSpacing, {sentTo, codeField(model, submit), submit, errorLine(model), column(0, {resend, change})});

@@ -58,11 +58,11 @@ QWidget* routeAnswerCard(const RouteVerdict& verdict, const ServerEntry& mainSer
     const Text server = [name = verdict.server.value_or(mainServer).nameWithoutFlag()] {
         return i18n::trArgs("Сервер: {name}", {{"name", name}});
     };
-    return column(6, {label(std::move(caption), type::kCaption),
-                      row(10, {icon(look.icon, 22, look.color), label(look.text, type::kTitle.in(look.color))}),
-                      verdict.kind == RouteKind::vpn ? label(server) : nullptr,
-                      label([verdict, rules] { return routeReasonText(verdict, rules); }, type::kCaption)
-                          ->selectable()})  // The rule, to be copied into a question to support.
+    auto* answer = column(6, {label(std::move(caption), type::kCaption),
+                              row(10, {icon(look.icon, 22, look.color), label(look.text, type::kTitle.in(look.color))}),
+                              verdict.kind == RouteKind::vpn ? label(server) : nullptr});
+    return column(4, {answer, label([verdict, rules] { return routeReasonText(verdict, rules); }, type::kCaption)
+                                  ->selectable()})  // The rule, to be copied into a question to support.
         ->pad(12)
         ->on(surface::tinted(look.color, 0.08, 0.35, radius::kTile));
 }
@@ -110,10 +110,11 @@ public:
                            "какое правило так решило."_tr;
         const Text reminder = "Проверяются сохранённые правила. Изменения в окне раздельного туннелирования учтутся "
                               "после сохранения."_tr;
+        setShown(result_, false);
         setContent(column(
-            12, {label(intro, type::kBody.muted()), named(field_, "route check field"),
-                 named(label(unsaved ? reminder : Text(), type::kSmall.in(color::kWarning)), "route check unsaved"),
-                 result_}));
+            8, {label(intro, type::kBody.muted()), named(field_, "route check field"),
+                named(label(unsaved ? reminder : Text(), type::kSmall.in(color::kWarning)), "route check unsaved"),
+                result_->pad(0, 8, 0, 0)}));  // 16 above the answer.
         setButtons({textButton("Закрыть"_tr, [this] { finish(); }), run_});
     }
 
@@ -132,6 +133,7 @@ private:
             if (const auto result = co_await whileAlive(this, runRouteCheck(controller_, *target))) {
                 const bool connected = controller_.connection.status() == VpnStatus::connected;
                 result_->setChildren(resultViews(*result, controller_.settings.userRules, connected));
+                setShown(result_, true);
             } else {
                 fail("Проверять не на чем: в подписке нет серверов."_tr);
             }
@@ -145,6 +147,7 @@ private:
     void fail(Text error)
     {
         result_->clear();
+        setShown(result_, false);
         field_->setError(std::move(error));
     }
 

@@ -84,7 +84,8 @@ private:
     DaySeries days_;
 };
 
-DailyTrafficView::DailyTrafficView(AppController& controller) : Box(10), controller_(controller)
+// Each part below the period chooser keeps its own space above it, so that a hidden part leaves none.
+DailyTrafficView::DailyTrafficView(AppController& controller) : controller_(controller)
 {
     SegmentedChoice<int>::Options periods;
     for (const int days : {7, 30, 90})
@@ -96,21 +97,24 @@ DailyTrafficView::DailyTrafficView(AppController& controller) : Box(10), control
                                                            refresh();
                                                        }),
                               "days period"));
-    summary_ = add(makeSummary());
-    note_ = add(label({}, type::kCaption));
+    summary_ = add(padded({0, 10, 0, 0}, makeSummary()));
+    note_ = label({}, type::kCaption);
+    noteLine_ = add(padded({0, 4, 0, 4}, note_));
 
     today_ = label({}, type::kBody.semibold());
-    add(named(row(8, {icon(Icon::today, 18, color::kMuted), expanded(label("Сегодня на этом устройстве"_tr)), today_}),
-              "days today"))
-        ->pad(12, 10)
-        ->on(surface::kPanel);
-    forecast_ = add(new TrafficForecastCard);
+    add(padded({0, 10, 0, 0}, named(row(8, {icon(Icon::today, 18, color::kMuted),
+                                            expanded(label("Сегодня на этом устройстве"_tr)), today_}),
+                                    "days today")
+                                  ->pad(12, 10)
+                                  ->on(surface::kPanel)));
+    forecast_ = new TrafficForecastCard;
+    forecastSlot_ = add(padded({0, 10, 0, 0}, forecast_));
 
     rows_ = new DayUsageRows;
-    rowsSection_ = add(column(4, {label("По дням"_tr, type::kBody.semibold()), rows_})->pad(0, 2, 0, 0));
+    rowsSection_ = add(column(4, {label("По дням"_tr, type::kBody.semibold()), rows_})->pad(0, 12, 0, 0));
     updated_ = label({}, type::kCaption);
     spinner_ = new Spinner(14);
-    add(row(8, {updated_, spinner_}));
+    footer_ = add(row(8, {expanded(updated_), spinner_})->pad(0, 8, 0, 4));
 
     spawn(controller.trafficDays.refreshTrafficDays());
     keepUsageFresh(this, controller, [this] { refresh(); });
@@ -150,14 +154,19 @@ void DailyTrafficView::refresh()
 
     note_->setText(hasData && !failed ? QString() : noDaysNote(settings, fetcher));
     note_->setColor(failed ? color::kError : color::kMuted);
+    setShown(noteLine_, !note_->text().isEmpty());
     today_->setText(formatBytes(rankServers(settings.usageByDay.value(today), 0).total));
-    forecast_->setForecast(
-        computeTrafficForecast(accountDays(settings), controller_.servers.subscription.subscriptionInfo(), now()));
+    const auto forecast =
+        computeTrafficForecast(accountDays(settings), controller_.servers.subscription.subscriptionInfo(), now());
+    forecast_->setForecast(forecast);
+    setShown(forecastSlot_, forecast.has_value());
 
+    const bool loading = signedIn && fetcher.trafficDaysLoading();
     updated_->setText(signedIn && settings.trafficDaysAt
                           ? i18n::trArgs("Обновлено {date}", {{"date", formatDayMonthTime(*settings.trafficDaysAt)}})
                           : QString());
-    setShown(spinner_, signedIn && fetcher.trafficDaysLoading());
+    setShown(spinner_, loading);
+    setShown(footer_, loading || !updated_->text().isEmpty());
 }
 
 void DailyTrafficView::showSummary(const PeriodSummary& summary)

@@ -36,12 +36,15 @@ private:
     Label* range_;
     DayBars* bars_;
     Label* note_;
+    QWidget* noteLine_;
     Label* today_;
     TrafficForecastCard* forecast_;
+    QWidget* forecastSlot_;
     DayUsageRows* rows_;
     QWidget* rowsSection_;
     Label* updated_;
     QWidget* spinner_;
+    QWidget* footer_;
 };
 
 }  // namespace kivo::ui

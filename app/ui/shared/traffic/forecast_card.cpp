@@ -95,7 +95,7 @@ private:
     TrafficForecast forecast_;
 };
 
-TrafficForecastCard::TrafficForecastCard() : Box(6)
+TrafficForecastCard::TrafficForecastCard() : Box(8)
 {
     named(this, "days forecast")->pad(12)->on(surface::kPanel);
     left_ = label({}, type::kBody.semibold());
@@ -103,8 +103,9 @@ TrafficForecastCard::TrafficForecastCard() : Box(6)
     add(column(0, {left_, reset_}));
     chart_ = add(new RemainingTrafficChart);
     verdict_ = named(label(), "days forecast verdict");
-    verdictBox_ = add(column(0, {verdict_})->pad(10, 6));
-    budget_ = add(label({}, type::kCaption));
+    verdictBox_ = column(0, {verdict_})->pad(10, 6);
+    budget_ = label({}, type::kCaption);
+    add(column(6, {verdictBox_, budget_}));
 }
 
 void TrafficForecastCard::setForecast(const std::optional<TrafficForecast>& forecast)

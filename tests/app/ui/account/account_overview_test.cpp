@@ -292,6 +292,16 @@ TEST_F(AccountOverview, AccountPageShowsWhatIsKnownOfTheSubscription)
     EXPECT_TRUE(textOf("account devices").endsWith("|3"));
 }
 
+TEST_F(AccountOverview, TheDevicesRefreshCountdownSaysWhatItCounts)
+{
+    startSignedIn();
+    spawn(ui::askYesNo(app, false));
+    ui.advance(1s);
+    ui.hover("refresh devices left");
+    ui.advance(1s);
+    EXPECT_TRUE(ui.shows("Обновить можно через"));
+}
+
 TEST_F(AccountOverview, TheSubscriptionTitleShowsWholeAndTheButtonMakesWayForIt)
 {
     endIn(300 * 24h);

@@ -116,6 +116,9 @@ TEST_F(Controls, AParagraphEndsWithTwoWordsWhereTheLineBeforeHasRoomToGive)
         {"aaa bbb ccc " + longWord, {"aaa bbb ccc", longWord}},  // No room beside the last word.
         {"aaa bbb ccc", {"aaa bbb", "ccc"}},                     // The line before would keep one word.
         {"aaa bbb ccc — ddd", {"aaa bbb", "ccc — ddd"}},         // A dash does not start a line.
+        {"aaa bbb +7 ddd eee", {"aaa bbb", "+7 ddd eee"}},       // A number stays with its word,
+        {"aaa bbb a ddd eee", {"aaa bbb", "a ddd eee"}},         // and a one-letter word with the next,
+        {"ааа ббб не ддд ггг", {"ааа ббб", "не ддд ггг"}},       // as does a Russian word of two.
     };
     for (const auto& [text, lines] : cases) {
         const std::unique_ptr<Label> shown(label(text));

@@ -1,5 +1,7 @@
 #include "tests/app/ui/kit/kit_test.h"
 
+#include <QGraphicsEffect>
+
 namespace kivo::ui {
 namespace {
 
@@ -104,6 +106,20 @@ TEST_F(Moving, WheelStepsAddUpAndArriveSmoothlyUnlessMotionIsReduced)
     display().setReducedMotion(true);
     ui.wheel({50, 50}, -1);
     EXPECT_NEAR(area->offset(), 100, 1e-6);
+}
+
+TEST_F(Moving, AFadedEdgeShowsOnlyWhileMoreLiesBelow)
+{
+    ScrollArea* area = ui.show(scrolling(block(100, 5000))->fadeBottomEdge());
+    const QGraphicsEffect* fade = area->content()->graphicsEffect();
+    ASSERT_TRUE(fade);
+    EXPECT_TRUE(fade->isEnabled());
+    area->scrollTo(area->maxOffset());
+    ui.advance(16ms);
+    EXPECT_FALSE(fade->isEnabled());
+    area->scrollTo(0);
+    ui.advance(16ms);
+    EXPECT_TRUE(fade->isEnabled());
 }
 
 TEST_F(Moving, RefreshesCoalesceAndWaitForTheScreen)
