@@ -213,6 +213,8 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
 
     for (const char* name : {"tcpSettings", "rawSettings"}) {
         const Json& header = memberAnyCase(memberAnyCase(stream, name), "header");
+        if (!header.is_null() && !header.is_object())
+            return QString("the TCP header is not a JSON object");
         if (!header.is_null() && !isOneOf(lowerTextOf(memberAnyCase(header, "type")), {u"", u"none", u"http"}))
             return "the TCP header " + quoted(textOf(memberAnyCase(header, "type"))) + " is not supported";
     }
@@ -399,21 +401,33 @@ Refusal freedomRefusal(const Json& settings)
         if (memberAnyCase(fragment, "interval").is_null())
             return QString("the fragment has no interval");
     }
-    for (const Json& noise : json::elements(memberAnyCase(settings, "noises"))) {
-        const auto length = rangeOf(memberAnyCase(noise, "packet"));
-        if (lowerTextOf(memberAnyCase(noise, "type")) == u"rand" &&
-            (!length || length->first == 0 || length->second == 0))
+    // The table judges the types of the noises given; one without a type is of none that the core knows.
+    std::vector<const Json*> noises;
+    for (const Json& noise : json::elements(memberAnyCase(settings, "noises")))
+        noises.push_back(&noise);
+    if (const Json& noise = memberAnyCase(settings, "noise"); noise.is_object())
+        noises.push_back(&noise);
+    for (const Json* noise : noises) {
+        const QString type = lowerTextOf(memberAnyCase(*noise, "type"));
+        if (type.isEmpty())
+            return QString("a noise has no type");
+        const auto length = rangeOf(memberAnyCase(*noise, "packet"));
+        if (type == u"rand" && (!length || length->first == 0 || length->second == 0))
             return QString("a random noise packet's length is not a range above 0");
     }
     return std::nullopt;
 }
 
-// A 2022 method's key is Base64 of its key size; a client may give the server's key and its own, joined by ":".
-Refusal shadowsocksKeyRefusal(const Json& settings)
+// A cipher method, and for a 2022 method a key that is Base64 of its key size; a client may give the server's key and
+// its own, joined by ":".
+Refusal shadowsocksRefusal(const Json& settings)
 {
     const Json& servers = memberAnyCase(settings, "servers");
     const Json& server = servers.is_null() ? settings : firstOf(servers);
     const QString method = lowerTextOf(memberAnyCase(server, "method"));
+    // The table judges a method that is given; one left out is the empty name, which no cipher has.
+    if (method.isEmpty())
+        return QString("Shadowsocks has no cipher method");
     if (!method.startsWith(u"2022-"))
         return std::nullopt;
     const qsizetype size = method.contains(u"aes-128") ? 16 : 32;
@@ -436,7 +450,7 @@ Refusal settingsRefusal(const QString& protocol, const Json& settings)
             return refusal;
         if (const auto refusal = passwordRefusal(settings, name))
             return refusal;
-        return shadowsocksKeyRefusal(settings);
+        return protocol == u"shadowsocks" ? shadowsocksRefusal(settings) : std::nullopt;
     }
     if (protocol == u"socks" || protocol == u"http")
         return proxyServersRefusal(settings, protocol == u"http" ? "HTTP" : "socks");
