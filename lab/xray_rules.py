@@ -361,6 +361,8 @@ def _check_stream(stream):
     header = member(member(stream, "rawSettings") or member(stream, "tcpSettings"), "header")
     if header is not None and _text(member(header, "type"), "header type", "none").lower() not in ("none", "http"):
         raise Refused(f"unknown config id: {member(header, 'type').lower()}")
+    if header is not None and _text(member(header, "type"), "header type").lower() == "http":
+        _check_type(header, "object (Authenticator)", "rawSettings.header")
     if _has(stream, "network") and member(stream, "network") == "":
         raise Refused("Config: unknown transport protocol: ")
     sockopt = member(stream, "sockopt")

@@ -215,8 +215,14 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
         const Json& header = memberAnyCase(memberAnyCase(stream, name), "header");
         if (!header.is_null() && !header.is_object())
             return QString("the TCP header is not a JSON object");
-        if (!header.is_null() && !isOneOf(lowerTextOf(memberAnyCase(header, "type")), {u"", u"none", u"http"}))
+        const QString type = lowerTextOf(memberAnyCase(header, "type"));
+        if (!header.is_null() && !isOneOf(type, {u"", u"none", u"http"}))
             return "the TCP header " + quoted(textOf(memberAnyCase(header, "type"))) + " is not supported";
+        // The HTTP header is the table's "Authenticator", its request and response.
+        if (type == u"http") {
+            if (auto refusal = schemaRefusal("Authenticator", header, QString(name) + ".header"))
+                return refusal;
+        }
     }
     if (const auto refusal = finalMaskRefusal(memberAnyCase(stream, "finalmask")))
         return refusal;

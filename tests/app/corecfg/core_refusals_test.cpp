@@ -170,6 +170,14 @@ TEST(CoreRefusals, TemplatesAreJudgedByTheCoresTableOfKeysAndTypes)
          "taken"},
         {R"({"streamSettings": {"tcpSettings": {"header": "none"}}})",
          "outbounds[0]: the TCP header is not a JSON object"},
+        {R"({"streamSettings": {"rawSettings": {"header": {"type": "HTTP", "request": {"path": ["/"],
+            "headers": {"Host": ["a.test", 1]}}}}}})",
+         R"(outbounds[0]: rawSettings.header.request.headers.Host: a text or a list of texts is needed, not ["a.test",1])"},
+        {R"({"streamSettings": {"tcpSettings": {"header": {"type": "http", "response": {"status": 200}}}}})",
+         "outbounds[0]: tcpSettings.header.response.status: a text is needed, not 200"},
+        {R"({"streamSettings": {"tcpSettings": {"header": {"type": "http", "request": {"path": "/",
+            "headers": {"Host": "a.test"}}, "response": {"status": "200"}}}}})",
+         "taken"},
     };
     for (const auto& [extra, reason] : kOutbounds)
         EXPECT_EQ(refusalWith(extra), reason) << extra;
