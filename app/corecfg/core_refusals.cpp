@@ -6,6 +6,7 @@
 #include "app/corecfg/core_schema.h"
 #include "app/corecfg/link_outbound.h"
 #include "app/corecfg/outbounds.h"
+#include "app/corecfg/regex_syntax.h"
 #include "app/corecfg/screening.h"
 
 #include <QRegularExpression>
@@ -510,6 +511,39 @@ bool isAddressOrAbsent(const Json& value)
     return value.is_null() || IpAddress::parse(textOf(value)).has_value();
 }
 
+/// An address or a network as the core reads a text of one: it takes spaces around it, an IPv6 address in brackets and
+/// an empty prefix length. A geo list stands for its addresses.
+bool isCoreNetworkText(const QString& text)
+{
+    static const QRegularExpression kLength(R"(\A[0-9]*\z)");
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u"geoip:", Qt::CaseInsensitive) || trimmed.startsWith(u"ext:", Qt::CaseInsensitive))
+        return true;
+    const qsizetype slash = trimmed.indexOf(u'/');
+    QString address = slash < 0 ? trimmed : trimmed.left(slash);
+    const QString length = slash < 0 ? QString() : trimmed.mid(slash + 1);
+    if (address.startsWith(u'[') && address.endsWith(u']'))
+        address = address.mid(1, address.size() - 2);
+    const auto parsed = IpAddress::parse(address);
+    return parsed && length.contains(kLength) &&
+           (length.isEmpty() || length.toUInt() <= (parsed->unmapped().isV4() ? 32u : 128u));
+}
+
+/// The lists of a DNS server that screening checks, when given as one text, which the core reads as a list of it.
+Refusal dnsServerTextRefusal(const Json& server)
+{
+    for (const char* key : {"expectIPs", "expectedIPs", "unexpectedIPs"}) {
+        if (const Json& value = memberAnyCase(server, key); value.is_string() && !isCoreNetworkText(textOf(value)))
+            return QString("%1: %2 is not an IP address or network").arg(key, quoted(textOf(value)));
+    }
+    constexpr QStringView kRegexPrefix = u"regexp:";
+    if (const QString domain = textOf(memberAnyCase(server, "domains"));
+        memberAnyCase(server, "domains").is_string() && domain.startsWith(kRegexPrefix, Qt::CaseInsensitive) &&
+        !isCoreRegexSyntax(QStringView(domain).mid(kRegexPrefix.size())))
+        return "domains: the core cannot read the pattern " + quoted(domain);
+    return std::nullopt;
+}
+
 /// A DNS server given as text is an address or a URL; a port belongs in "port". A client address is an address.
 Refusal dnsRefusal(const Json& dns)
 {
@@ -528,6 +562,8 @@ Refusal dnsRefusal(const Json& dns)
             return QString("dns.servers[%1].clientIp: %2 is not an IP address")
                 .arg(i)
                 .arg(quoted(textOf(memberAnyCase(server, "clientIp"))));
+        if (const auto refusal = dnsServerTextRefusal(server))
+            return QString("dns.servers[%1].").arg(i) + *refusal;
     }
     return std::nullopt;
 }
