@@ -345,14 +345,14 @@ Refusal passwordRefusal(const Json& settings, const QString& protocol)
 
 Refusal vmessRefusal(const Json& settings)
 {
-    if (!memberAnyCase(settings, "address").is_null())
-        return std::nullopt;
-    if (const auto refusal = singleServerRefusal(settings, "vnext", "VMess"))
+    // The flat form: the settings are the server and its user.
+    const bool flat = !memberAnyCase(settings, "address").is_null();
+    if (const auto refusal = flat ? std::nullopt : singleServerRefusal(settings, "vnext", "VMess"))
         return refusal;
-    if (const auto count = json::elements(memberAnyCase(firstOf(memberAnyCase(settings, "vnext")), "users")).size();
-        count != 1)
+    const Json& users = memberAnyCase(firstOf(memberAnyCase(settings, "vnext")), "users");
+    if (const auto count = json::elements(users).size(); !flat && count != 1)
         return QString("VMess needs exactly one user, not %1").arg(count);
-    const Json& user = firstOf(memberAnyCase(firstOf(memberAnyCase(settings, "vnext")), "users"));
+    const Json& user = flat ? settings : firstOf(users);
     if (!isVlessId(textOf(memberAnyCase(user, "id"))))
         return QString("the VMess id is neither a UUID nor 1 to 30 characters");
     return std::nullopt;

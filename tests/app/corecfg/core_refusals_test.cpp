@@ -146,6 +146,9 @@ TEST(CoreRefusals, TemplatesAreJudgedByTheCoresTableOfKeysAndTypes)
          R"(outbounds[0].settings.flow: "x" is not a value that the core knows)"},
         {R"({"unknownKey": {"mark": "x"}, "streamSettings": {"sockopt": {"Unknown": []}}})", "taken"},
         // Each protocol's own settings.
+        {R"({"protocol": "vmess", "settings": {"vnext": null, "address": "a.test", "port": 443, "id": ""}})",
+         "outbounds[0]: the VMess id is neither a UUID nor 1 to 30 characters"},
+        {R"({"protocol": "vmess", "settings": {"vnext": null, "address": "a.test", "port": 443, "id": "x"}})", "taken"},
         {R"({"protocol": "vmess", "settings": {"vnext": [{"address": "a.test", "port": 443,
             "users": [{"id": "x", "experiments": 1}]}]}})",
          "outbounds[0].settings.vnext[0].users[0].experiments: a text is needed, not 1"},
