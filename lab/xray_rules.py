@@ -361,6 +361,8 @@ def _check_stream(stream):
     header = member(member(stream, "rawSettings") or member(stream, "tcpSettings"), "header")
     if header is not None and _text(member(header, "type"), "header type", "none").lower() not in ("none", "http"):
         raise Refused(f"unknown config id: {member(header, 'type').lower()}")
+    if header is not None and _text(member(header, "type"), "header type").lower() == "http":
+        _check_type(header, "object (Authenticator)", "rawSettings.header")
     if _has(stream, "network") and member(stream, "network") == "":
         raise Refused("Config: unknown transport protocol: ")
     sockopt = member(stream, "sockopt")
@@ -511,7 +513,7 @@ def _check_freedom(settings):
             value = member(fragment, name)
             if value is None:
                 raise Refused(f"{name.capitalize()} can't be empty")
-            if value in ("", 0) and name == "length":
+            if name == "length" and 0 in _range_ends(value)[:1]:
                 raise Refused("LengthMin can't be 0")
     noises = _list(member(settings, "noises"), "noises")
     for noise in noises + ([member(settings, "noise")] if member(settings, "noise") is not None else []):
@@ -523,8 +525,16 @@ def _check_freedom(settings):
         packet = member(noise, "packet")
         if kind == "rand" and isinstance(packet, str) and not _RANGE.fullmatch(packet):
             raise Refused(f"invalid range string: {packet}")
-        if kind == "rand" and packet in ("", "0", 0):
+        if kind == "rand" and 0 in _range_ends(packet):
             raise Refused("rand lengthMin or lengthMax cannot be 0")
+
+
+def _range_ends(value):
+    """The ends of a number or a range text "a-b" as the core reads them; a text left out or empty reads as 0."""
+    if isinstance(value, int) and not isinstance(value, bool):
+        return [value]
+    text = value if isinstance(value, str) else ""
+    return [int(end) for end in text.split("-")] if _RANGE.fullmatch(text) else [0] if not text else []
 
 
 def _check_blackhole(settings):

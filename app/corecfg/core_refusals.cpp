@@ -6,6 +6,7 @@
 #include "app/corecfg/core_schema.h"
 #include "app/corecfg/link_outbound.h"
 #include "app/corecfg/outbounds.h"
+#include "app/corecfg/regex_syntax.h"
 #include "app/corecfg/screening.h"
 
 #include <QRegularExpression>
@@ -213,8 +214,16 @@ Refusal streamRefusal(const Json& stream, const QString& protocol)
 
     for (const char* name : {"tcpSettings", "rawSettings"}) {
         const Json& header = memberAnyCase(memberAnyCase(stream, name), "header");
-        if (!header.is_null() && !isOneOf(lowerTextOf(memberAnyCase(header, "type")), {u"", u"none", u"http"}))
+        if (!header.is_null() && !header.is_object())
+            return QString("the TCP header is not a JSON object");
+        const QString type = lowerTextOf(memberAnyCase(header, "type"));
+        if (!header.is_null() && !isOneOf(type, {u"", u"none", u"http"}))
             return "the TCP header " + quoted(textOf(memberAnyCase(header, "type"))) + " is not supported";
+        // The HTTP header is the table's "Authenticator", its request and response.
+        if (type == u"http") {
+            if (auto refusal = schemaRefusal("Authenticator", header, QString(name) + ".header"))
+                return refusal;
+        }
     }
     if (const auto refusal = finalMaskRefusal(memberAnyCase(stream, "finalmask")))
         return refusal;
@@ -336,14 +345,14 @@ Refusal passwordRefusal(const Json& settings, const QString& protocol)
 
 Refusal vmessRefusal(const Json& settings)
 {
-    if (!memberAnyCase(settings, "address").is_null())
-        return std::nullopt;
-    if (const auto refusal = singleServerRefusal(settings, "vnext", "VMess"))
+    // The flat form: the settings are the server and its user.
+    const bool flat = !memberAnyCase(settings, "address").is_null();
+    if (const auto refusal = flat ? std::nullopt : singleServerRefusal(settings, "vnext", "VMess"))
         return refusal;
-    if (const auto count = json::elements(memberAnyCase(firstOf(memberAnyCase(settings, "vnext")), "users")).size();
-        count != 1)
+    const Json& users = memberAnyCase(firstOf(memberAnyCase(settings, "vnext")), "users");
+    if (const auto count = json::elements(users).size(); !flat && count != 1)
         return QString("VMess needs exactly one user, not %1").arg(count);
-    const Json& user = firstOf(memberAnyCase(firstOf(memberAnyCase(settings, "vnext")), "users"));
+    const Json& user = flat ? settings : firstOf(users);
     if (!isVlessId(textOf(memberAnyCase(user, "id"))))
         return QString("the VMess id is neither a UUID nor 1 to 30 characters");
     return std::nullopt;
@@ -399,21 +408,33 @@ Refusal freedomRefusal(const Json& settings)
         if (memberAnyCase(fragment, "interval").is_null())
             return QString("the fragment has no interval");
     }
-    for (const Json& noise : json::elements(memberAnyCase(settings, "noises"))) {
-        const auto length = rangeOf(memberAnyCase(noise, "packet"));
-        if (lowerTextOf(memberAnyCase(noise, "type")) == u"rand" &&
-            (!length || length->first == 0 || length->second == 0))
+    // The table judges the types of the noises given; one without a type is of none that the core knows.
+    std::vector<const Json*> noises;
+    for (const Json& noise : json::elements(memberAnyCase(settings, "noises")))
+        noises.push_back(&noise);
+    if (const Json& noise = memberAnyCase(settings, "noise"); noise.is_object())
+        noises.push_back(&noise);
+    for (const Json* noise : noises) {
+        const QString type = lowerTextOf(memberAnyCase(*noise, "type"));
+        if (type.isEmpty())
+            return QString("a noise has no type");
+        const auto length = rangeOf(memberAnyCase(*noise, "packet"));
+        if (type == u"rand" && (!length || length->first == 0 || length->second == 0))
             return QString("a random noise packet's length is not a range above 0");
     }
     return std::nullopt;
 }
 
-// A 2022 method's key is Base64 of its key size; a client may give the server's key and its own, joined by ":".
-Refusal shadowsocksKeyRefusal(const Json& settings)
+// A cipher method, and for a 2022 method a key that is Base64 of its key size; a client may give the server's key and
+// its own, joined by ":".
+Refusal shadowsocksRefusal(const Json& settings)
 {
     const Json& servers = memberAnyCase(settings, "servers");
     const Json& server = servers.is_null() ? settings : firstOf(servers);
     const QString method = lowerTextOf(memberAnyCase(server, "method"));
+    // The table judges a method that is given; one left out is the empty name, which no cipher has.
+    if (method.isEmpty())
+        return QString("Shadowsocks has no cipher method");
     if (!method.startsWith(u"2022-"))
         return std::nullopt;
     const qsizetype size = method.contains(u"aes-128") ? 16 : 32;
@@ -436,7 +457,7 @@ Refusal settingsRefusal(const QString& protocol, const Json& settings)
             return refusal;
         if (const auto refusal = passwordRefusal(settings, name))
             return refusal;
-        return shadowsocksKeyRefusal(settings);
+        return protocol == u"shadowsocks" ? shadowsocksRefusal(settings) : std::nullopt;
     }
     if (protocol == u"socks" || protocol == u"http")
         return proxyServersRefusal(settings, protocol == u"http" ? "HTTP" : "socks");
@@ -490,6 +511,39 @@ bool isAddressOrAbsent(const Json& value)
     return value.is_null() || IpAddress::parse(textOf(value)).has_value();
 }
 
+/// An address or a network as the core reads a text of one: it takes spaces around it, an IPv6 address in brackets and
+/// an empty prefix length. A geo list stands for its addresses.
+bool isCoreNetworkText(const QString& text)
+{
+    static const QRegularExpression kLength(R"(\A[0-9]*\z)");
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u"geoip:", Qt::CaseInsensitive) || trimmed.startsWith(u"ext:", Qt::CaseInsensitive))
+        return true;
+    const qsizetype slash = trimmed.indexOf(u'/');
+    QString address = slash < 0 ? trimmed : trimmed.left(slash);
+    const QString length = slash < 0 ? QString() : trimmed.mid(slash + 1);
+    if (address.startsWith(u'[') && address.endsWith(u']'))
+        address = address.mid(1, address.size() - 2);
+    const auto parsed = IpAddress::parse(address);
+    return parsed && length.contains(kLength) &&
+           (length.isEmpty() || length.toUInt() <= (parsed->unmapped().isV4() ? 32u : 128u));
+}
+
+/// The lists of a DNS server that screening checks, when given as one text, which the core reads as a list of it.
+Refusal dnsServerTextRefusal(const Json& server)
+{
+    for (const char* key : {"expectIPs", "expectedIPs", "unexpectedIPs"}) {
+        if (const Json& value = memberAnyCase(server, key); value.is_string() && !isCoreNetworkText(textOf(value)))
+            return QString("%1: %2 is not an IP address or network").arg(key, quoted(textOf(value)));
+    }
+    constexpr QStringView kRegexPrefix = u"regexp:";
+    if (const QString domain = textOf(memberAnyCase(server, "domains"));
+        memberAnyCase(server, "domains").is_string() && domain.startsWith(kRegexPrefix, Qt::CaseInsensitive) &&
+        !isCoreRegexSyntax(QStringView(domain).mid(kRegexPrefix.size())))
+        return "domains: the core cannot read the pattern " + quoted(domain);
+    return std::nullopt;
+}
+
 /// A DNS server given as text is an address or a URL; a port belongs in "port". A client address is an address.
 Refusal dnsRefusal(const Json& dns)
 {
@@ -508,6 +562,8 @@ Refusal dnsRefusal(const Json& dns)
             return QString("dns.servers[%1].clientIp: %2 is not an IP address")
                 .arg(i)
                 .arg(quoted(textOf(memberAnyCase(server, "clientIp"))));
+        if (const auto refusal = dnsServerTextRefusal(server))
+            return QString("dns.servers[%1].").arg(i) + *refusal;
     }
     return std::nullopt;
 }

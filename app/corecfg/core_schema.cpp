@@ -22,15 +22,23 @@ constexpr qsizetype kShownLength = 40;
 // What the table says in words, and where it names a type by the core's name for it rather than by where it stands.
 // Each of these is a fact of the core's source that the table states only in prose.
 
-/// Rows that the table lacks, in its own form, read after it: the keys of a VLESS or VMess server's user, which the
-/// core reads as its protocols' user and account, the keys of the weights of a balancer's strategy, and the one setting
-/// that a burst observatory cannot do without.
-constexpr char16_t kMoreRows[] = u"ServerUser\tid\tstring\t\n"
-                                 u"ServerUser\tlevel\tuint32\t\n"
-                                 u"ServerUser\temail\tstring\t\n"
-                                 u"ServerUser\tflow\tstring\t\n"
-                                 u"ServerUser\tencryption\tstring\t\n"
-                                 u"ServerUser\tsecurity\tstring\t\n"
+/// Rows that the table lacks, in its own form, read after it: the keys of a server's user, which the core reads as its
+/// protocol's user (level and email) and as the protocol's account, the keys of the weights of a balancer's strategy,
+/// and the one setting that a burst observatory cannot do without.
+constexpr char16_t kMoreRows[] = u"VlessUser\tid\tstring\t\n"
+                                 u"VlessUser\tlevel\tuint32\t\n"
+                                 u"VlessUser\temail\tstring\t\n"
+                                 u"VlessUser\tflow\tstring\t\n"
+                                 u"VlessUser\tencryption\tstring\t\n"
+                                 u"VmessUser\tid\tstring\t\n"
+                                 u"VmessUser\tlevel\tuint32\t\n"
+                                 u"VmessUser\temail\tstring\t\n"
+                                 u"VmessUser\tsecurity\tstring\t\n"
+                                 u"VmessUser\texperiments\tstring\t\n"
+                                 u"ProxyUser\tuser\tstring\t\n"
+                                 u"ProxyUser\tpass\tstring\t\n"
+                                 u"ProxyUser\tlevel\tuint32\t\n"
+                                 u"ProxyUser\temail\tstring\t\n"
                                  u"StrategyWeight\tregexp\tbool\t\n"
                                  u"StrategyWeight\tmatch\tstring\t\n"
                                  u"StrategyWeight\tvalue\tfloat64\t\n"
@@ -59,8 +67,11 @@ const QHash<QString, QString> kObjectOf = {
     {"StrategyConfig", "balancer.strategy"},
     {"Policy", "policy.levels.<n>"},
     {"dns.servers", "dns.server"},
-    {"VLessOutboundVnext.users", "ServerUser"},
-    {"VMessOutboundTarget.users", "ServerUser"},
+    {"Noise", "outbound.settings(freedom).noises[]"},
+    {"VLessOutboundVnext.users", "VlessUser"},
+    {"VMessOutboundTarget.users", "VmessUser"},
+    {"SocksRemoteConfig.users", "ProxyUser"},
+    {"HTTPRemoteConfig.users", "ProxyUser"},
     {"streamSettings.xhttpSettings.extra", "streamSettings.xhttpSettings"},
     {"streamSettings.finalmask.udp[]/tcp[].settings(salamander)", "Salamander"},
     {"streamSettings.finalmask.udp[]/tcp[].settings(noise)", "NoiseMask"},
@@ -414,11 +425,28 @@ bool isIntRange(const Json& value)
                            (!range.hasCaptured(2) || fits(range.captured(2).toLongLong())));
 }
 
+/// A number of 32 bits, or a text of ports and ranges "a-b" of them, parted by commas, where a part may be empty.
 bool isPortList(const Json& value)
 {
-    if (isWholeNumber(value))
-        return value.get<qint64>() >= 0 && value.get<qint64>() <= 65535;
-    return value.is_string();
+    static const QRegularExpression kPart(R"(\A\s*([0-9]+)(?:-([0-9]+))?\s*\z)");
+    const auto isPort = [](const QString& digits) {
+        bool number = false;
+        return digits.toUInt(&number) <= 65535 && number;
+    };
+    if (value.is_number_unsigned())
+        return value.get<quint64>() <= std::numeric_limits<quint32>::max();
+    if (value.is_number_integer())
+        return value.get<qint64>() >= 0 && value.get<qint64>() <= std::numeric_limits<quint32>::max();
+    if (!value.is_string())
+        return false;
+    for (const QString& part : QString::fromStdString(value.get<std::string>()).split(',')) {
+        const auto ports = kPart.match(part);
+        if (part.trimmed().isEmpty())
+            continue;
+        if (!ports.hasMatch() || !isPort(ports.captured(1)) || (ports.hasCaptured(2) && !isPort(ports.captured(2))))
+            return false;
+    }
+    return true;
 }
 
 // Go's time.ParseDuration.

@@ -261,7 +261,7 @@ const QMap<QString, const char*> kScreened = {
 TEST(CoreVerdicts, TheAppRefusesWhatTheCoreRefusesAndKeepsWhatItTakes)
 {
     const std::vector<Verdict> verdicts = readVerdicts();
-    ASSERT_EQ(verdicts.size(), 1402);
+    ASSERT_EQ(verdicts.size(), 1416);
     const GeoCatalog geoCatalog = geoCatalogOfTheRun();
     BuiltDocuments built;
 
