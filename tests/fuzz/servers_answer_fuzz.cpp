@@ -1,5 +1,6 @@
 // The first line serves as every header's value, the rest as the body. Any answer gives a list or a SubscriptionError,
-// and the list survives the servers cache. The same bytes are also read as a cache and as the cabinet's answer.
+// and the list survives the servers cache: read back and numbered as a start numbers it, it is the list read, with the
+// same server keys. The same bytes are also read as a cache and as the cabinet's answer.
 
 #include "app/servers/access_grant.h"
 #include "app/servers/servers_cache.h"
@@ -16,8 +17,14 @@ void readAsSubscription(const QString& text)
 try {
     const auto header = [&](const char*) { return std::optional(text.section(u'\n', 0, 0)); };
     const SubscriptionResult result = readSubscriptionAnswer(text.section(u'\n', 1), header, 200);
-    const auto cached = readServersCache(serversCacheText(result.servers, result.info).value_or(""));
-    if (result.info.used.value_or(0) < 0 || cached.value_or(SubscriptionResult()).servers != result.servers)
+    if (result.info.used.value_or(0) < 0)
+        std::abort();
+    // The cache keeps no numbers: a start numbers what it reads.
+    ServerList restored = readServersCache(serversCacheText(result.servers, result.info).value_or(""))
+                              .value_or(SubscriptionResult())
+                              .servers;
+    const ServerIndex index = ServerIndex::numbering(restored);
+    if (restored != result.servers || index.positions.size() != restored.size())
         std::abort();
 } catch (const SubscriptionError&) {
 }
