@@ -104,8 +104,8 @@ Task<> AccountWatch::checkPaymentTerm(bool force)
             applyTerm(*result, changed);
     } catch (const AccessRevokedError& error) {
         revoked = error.text();
-    } catch (const Error&) {
-        logLine("sub: asking for the term failed");
+    } catch (const Error& error) {
+        logLine("sub: asking for the term failed: " + subscriptionFailureReason(error));
     }
     if (revoked && settings_.subscriptionUrl == link)
         co_await subscription_.endRevokedAccess(*revoked);

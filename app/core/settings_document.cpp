@@ -226,10 +226,13 @@ void orBypassWhenListed(const Json& stored, Values& values, const Json&)
         values.appsMode = AppsMode::bypass;
 }
 
+/// A key that holds an object of several fields: one of another kind gives their defaults, as a problem.
 template <void (*Decode)(const Json&, Values&)>
-void readWith(const Json& stored, Values& values, const Json&)
+void readObjectWith(const Json& stored, Values& values, const Json&)
 {
     Decode(stored, values);
+    if (!stored.is_null() && !stored.is_object())
+        throw FormatError("wrong kind of value");
 }
 
 /// Every key, in the document's order.
@@ -247,8 +250,8 @@ const std::vector<Key>& keys()
         field("devicesCache", &Values::devices).onlyIf(signedIn),
         field("devicesKnown", &Values::devicesKnown, strict).onlyIf(signedIn),
         field("devicesNew", &Values::devicesNew).onlyIf(signedIn),
-        Key{"usage", encodeUsage, readWith<decodeUsage>},
-        Key{"trafficDays", encodeTrafficDays, readWith<decodeTrafficDays>}.onlyIf(signedIn),
+        Key{"usage", encodeUsage, readObjectWith<decodeUsage>},
+        Key{"trafficDays", encodeTrafficDays, readObjectWith<decodeTrafficDays>}.onlyIf(signedIn),
         field("accountCache", &Values::account).then(completeAccount).onlyIf(signedIn),
         field("selectedAuto", &Values::selectedAuto, strict),
         field("serverFallbacks", &Values::serverFallbacks),

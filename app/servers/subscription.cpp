@@ -141,6 +141,7 @@ Task<LinkOutcome> Subscription::setSubscriptionLink(QString link)
     } catch (const std::exception& error) {
         if (request.superseded())
             co_return LinkOutcome::overtaken;
+        logLine("sub: new link failed: " + subscriptionFailureReason(error));
         deviceLimitReached_ = dynamic_cast<const DeviceLimitError*>(&error);
         failNewLink(errorText(error));
         co_return LinkOutcome::failed;

@@ -153,6 +153,15 @@ TEST_F(SignedIn, APaymentIsSeenWithinTenSecondsAndEndsTheWait)
     EXPECT_EQ(host.downloads(), downloads);
 }
 
+TEST_F(SignedIn, ATermCheckThatFailsSaysWhyInTheLog)
+{
+    subscribe();
+    host.status = 500;
+    watch.startPaymentWait();
+    clock.advance(10s);
+    EXPECT_EQ(log.count("sub: asking for the term failed: Сервер подписки ответил 500"), 1);
+}
+
 TEST_F(SignedIn, AHiddenWindowDownloadsNothingUntilThePaymentWaitRunsOut)
 {
     watch.startPaymentWait();

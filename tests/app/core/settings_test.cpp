@@ -84,7 +84,7 @@ TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
 {
     writeFile(
         file,
-        R"({"selectedAuto":5,"killSwitch":true,"lanShare":"true","userRules":[{"value":"http://203.0.113.5/","action":"block"},
+        R"({"selectedAuto":5,"killSwitch":true,"lanShare":"true","usage":[5],"userRules":[{"value":"http://203.0.113.5/","action":"block"},
                         {"value":"a.test","action":"block"}],"lanBlocked":["printer","192.168.1.7"]})");
 
     const Settings& settings = start();
@@ -94,6 +94,7 @@ TEST_F(SettingsFile, WrongValueIsLoggedByNameAndTheRestIsRead)
     EXPECT_TRUE(log.contains(R"(settings: blocked LAN device dropped: "printer")"));
     EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: selectedAuto"));
     EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: lanShare: wrong kind of value"));
+    EXPECT_TRUE(log.contains("settings: unreadable value, using defaults: usage: wrong kind of value"));
     EXPECT_TRUE(log.contains(R"(settings: user rule dropped: {"value":"http://203.0.113.5/","action":"block"})"));
 }
 

@@ -128,7 +128,7 @@ TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
     EXPECT_TRUE(settings.serverTemplates);
 }
 
-TEST(RefreshFailure, LeavesOneLogLineWithItsReasonInTheForegroundAndTheBackground)
+TEST(RefreshFailure, LeavesOneLogLineWithItsReasonWhereverTheDownloadBegan)
 {
     using Reply = FakeNetwork::Reply;
     const std::pair<Reply, QString> faults[] = {
@@ -137,16 +137,24 @@ TEST(RefreshFailure, LeavesOneLogLineWithItsReasonInTheForegroundAndTheBackgroun
         {{"vless://\xff@a.test:443"}, "the answer is not UTF-8"},
         {{.rawPieces = {"HTTP/1.1 200 OK\r\nno colon\r\n\r\n"}}, "not an answer: "},
     };
+    enum class Start { window, background, newLink };
+    const std::pair<Start, QString> starts[] = {{Start::window, "sub: refresh failed: "},
+                                                {Start::background, "sub: background refresh failed: "},
+                                                {Start::newLink, "sub: new link failed: "}};
     for (const auto& [reply, reason] : faults) {
-        for (const bool background : {false, true}) {
+        for (const auto& [start, line] : starts) {
             TestServers world;
             world.subscribe();
             world.network.serve(operator_profile::kSubscriptionHost, [&](const auto&) { return reply; });
-            world.clock.await(
-                world.servers.subscription.refreshSubscription({.background = background, .force = true}));
-            const QString line = background ? "sub: background refresh failed: " : "sub: refresh failed: ";
+            Subscription& subscription = world.servers.subscription;
+            if (start == Start::newLink)
+                world.clock.await(subscription.setSubscriptionLink(FakeSubscriptionHost::link("other-secret")));
+            else
+                world.clock.await(
+                    subscription.refreshSubscription({.background = start == Start::background, .force = true}));
             EXPECT_TRUE(world.log.contains(line + reason)) << line.toStdString() << reason.toStdString();
-            EXPECT_EQ(world.log.count("refresh failed"), 1) << reason.toStdString();
+            EXPECT_EQ(world.log.count(" failed: " + reason), 1) << line.toStdString() << reason.toStdString();
+            EXPECT_FALSE(world.log.contains("secret")) << line.toStdString() << reason.toStdString();
         }
     }
 }
