@@ -1,5 +1,6 @@
 #include "app/base/json.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -52,6 +53,42 @@ std::optional<Json> parse(QByteArrayView bytes, QString* problem)
 QByteArray encode(const Json& value, int indent)
 {
     return QByteArray::fromStdString(value.dump(indent, ' ', false, Json::error_handler_t::replace));
+}
+
+bool fits(const Json& value, std::size_t enclosing)
+{
+    if (!value.is_structured())
+        return true;
+    if (enclosing >= kMaxDepth || (value.is_object() && value.size() > kMaxMembers))
+        return false;
+    return std::ranges::all_of(value, [&](const Json& inner) { return fits(inner, enclosing + 1); });
+}
+
+qsizetype trim(Json& value, std::size_t enclosing)
+{
+    if (!value.is_structured())
+        return 0;
+    if (enclosing >= kMaxDepth) {
+        value = nullptr;
+        return 1;
+    }
+    const auto tooDeep = [&](const Json& inner) { return inner.is_structured() && enclosing + 1 >= kMaxDepth; };
+    qsizetype left = 0;
+    if (value.is_object()) {
+        Json::object_t kept;  // Its members' keys are constant, so they are moved into a new object.
+        for (auto& [key, inner] : value.get_ref<Json::object_t&>()) {
+            if (std::ssize(kept) == kMaxMembers || tooDeep(inner))
+                ++left;
+            else
+                kept.emplace_back(key, std::move(inner));
+        }
+        value = std::move(kept);
+    } else {
+        left += std::erase_if(value.get_ref<Json::array_t&>(), tooDeep);
+    }
+    for (Json& inner : value)
+        left += trim(inner, enclosing + 1);
+    return left;
 }
 
 const Json& member(const Json& object, std::string_view key)

@@ -2,6 +2,12 @@
 
 namespace kivo {
 
+bool serversCacheHolds(const ServerEntry& server)
+{
+    // An entry is a few levels deep, and its one object that grows is that of its parameters.
+    return server.params.size() <= json::kMaxMembers;
+}
+
 std::optional<QString> serversCacheText(const ServerList& servers, const SubscriptionInfo& info)
 {
     if (servers.isEmpty())

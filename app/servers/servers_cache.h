@@ -6,6 +6,9 @@
 
 namespace kivo {
 
+/// Whether the cache can keep the server so that its reader takes it back; a list leaves out those it cannot.
+bool serversCacheHolds(const ServerEntry& server);
+
 /// None for an empty list.
 std::optional<QString> serversCacheText(const ServerList& servers, const SubscriptionInfo& info);
 

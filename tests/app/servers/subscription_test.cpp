@@ -114,6 +114,23 @@ TEST_F(Subscribing, OfTwoServersAtOneEndpointOnlyTheOneThatTheCoreCannotTakeIsMa
     EXPECT_TRUE(servers.health.coreCannotTake(server("Broken")));
 }
 
+TEST_F(Subscribing, ALinkWithMoreParametersThanTheCacheHoldsIsLeftOutAndTheRestComesBackAtTheNextStart)
+{
+    QString crowded = "vless://id@203.0.113.7:443?type=tcp";
+    for (int n = 0; n < json::kMaxMembers; ++n)
+        crowded += QString("&p%1=%1").arg(n);
+    host.links.insert(1, crowded + "#Crowded");
+    subscribe();
+    EXPECT_TRUE(log.contains("sub: 1 servers left out, as their links hold more than 20000 parameters"));
+    EXPECT_TRUE(log.contains("sub: 3 servers"));
+
+    AppCore nextRun(platform);
+    clock.await(nextRun.settings.load());
+    Servers restored(nextRun.context, cores);
+    clock.await(restored.subscription.restore());
+    EXPECT_EQ(namesOf(restored.catalog.servers()), "Amsterdam Berlin Helsinki");
+}
+
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";
