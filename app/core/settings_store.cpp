@@ -137,8 +137,17 @@ Task<> SettingsStore::save(Json document)
     // the server list can make the text megabytes long.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines): the queue keeps the job until its task ends.
     co_await writes_.run([this, quiet, document = std::move(document), kept = undecryptable_]() mutable -> Task<> {
-        const QByteArray text =
-            co_await runOnWorker([&] { return json::encode(withSecretsProtected(std::move(document), kept)); });
+        qsizetype left = 0;
+        const QByteArray text = co_await runOnWorker([&] {
+            left = json::trim(document);  // Or the next start would read none of it.
+            return json::encode(withSecretsProtected(std::move(document), kept));
+        });
+        if (left > 0) {
+            logLine(QString("settings: %1 entries left out, as the file holds %2 in an object and %3 levels at most")
+                        .arg(left)
+                        .arg(json::kMaxMembers)
+                        .arg(json::kMaxDepth));
+        }
         co_await writeText(text, quiet);
     });
 }
