@@ -42,6 +42,22 @@ HttpHeaders deviceHeaders(const SubscriptionRoute& route)
 
 }  // namespace
 
+SubscriptionResult completedSubscriptionResult(SubscriptionResult result, const std::optional<QString>& jsonText,
+                                               qsizetype& unstorable)
+{
+    // Before the templates are matched, which number the list: the next start would not find such a server. No link
+    // needs so many parameters, and a part of them could turn it into another server.
+    unstorable = result.servers.removeIf([](const ServerEntry& server) { return !serversCacheHolds(server); });
+    SubscriptionResult merged = mergeSubscriptionJson(std::move(result), jsonText);
+    for (const ServerEntry& server : std::as_const(merged.servers)) {
+        if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
+            merged.linkRefusals.insert(server.serverKey(), *refusal);
+    }
+    merged.serversCache = serversCacheText(merged.servers, merged.info);
+    merged.index = ServerIndex::numbering(merged.servers);
+    return merged;
+}
+
 Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, std::optional<QString> jsonText)
 {
     qsizetype unstorable = 0;
@@ -49,17 +65,7 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
     // then free.
     SubscriptionResult merged =
         co_await runOnWorker([&unstorable, result = std::move(result), jsonText = std::move(jsonText)]() mutable {
-            // Before the templates are matched, which number the list: the next start would not find such a server.
-            // No link needs so many parameters, and a part of them could turn it into another server.
-            unstorable = result.servers.removeIf([](const ServerEntry& server) { return !serversCacheHolds(server); });
-            SubscriptionResult merged = mergeSubscriptionJson(std::move(result), jsonText);
-            for (const ServerEntry& server : std::as_const(merged.servers)) {
-                if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
-                    merged.linkRefusals.insert(server.serverKey(), *refusal);
-            }
-            merged.serversCache = serversCacheText(merged.servers, merged.info);
-            merged.index = ServerIndex::numbering(merged.servers);
-            return merged;
+            return completedSubscriptionResult(std::move(result), jsonText, unstorable);
         });
     if (unstorable > 0) {
         logLine(QString("sub: %1 servers left out, as their links hold more than %2 parameters")
