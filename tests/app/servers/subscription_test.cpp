@@ -136,6 +136,7 @@ TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
     settings.serversCache = "{";
     clock.await(subscription.restore());
     EXPECT_TRUE(servers.catalog.servers().isEmpty());
+    EXPECT_TRUE(log.contains("sub: the cached list was not read: not JSON"));
 
     settings.serversCache = json::textForm({{"servers", {serverAt("a").toJson(), 5, serverAt("b").toJson()}}});
     settings.legacyAutoGroup = AutoGroup{.members = {"b:443"}};
