@@ -72,17 +72,22 @@ qsizetype trim(Json& value, std::size_t enclosing)
         value = nullptr;
         return 1;
     }
-    const auto tooDeep = [&](const Json& inner) { return inner.is_structured() && enclosing + 1 >= kMaxDepth; };
+    const bool deepest = enclosing + 1 == kMaxDepth;  // Its members and items can only be plain values.
+    const auto tooDeep = [deepest](const Json& inner) { return deepest && inner.is_structured(); };
     qsizetype left = 0;
     if (value.is_object()) {
-        Json::object_t kept;  // Its members' keys are constant, so they are moved into a new object.
-        for (auto& [key, inner] : value.get_ref<Json::object_t&>()) {
-            if (std::ssize(kept) == kMaxMembers || tooDeep(inner))
-                ++left;
-            else
-                kept.emplace_back(key, std::move(inner));
+        auto& members = value.get_ref<Json::object_t&>();
+        if (std::ssize(members) > kMaxMembers ||
+            (deepest && std::ranges::any_of(members, tooDeep, &Json::object_t::value_type::second))) {
+            Json::object_t kept;  // Its members' keys are constant, so they are moved into a new object.
+            for (auto& [key, inner] : members) {
+                if (std::ssize(kept) == kMaxMembers || tooDeep(inner))
+                    ++left;
+                else
+                    kept.emplace_back(key, std::move(inner));
+            }
+            value = std::move(kept);
         }
-        value = std::move(kept);
     } else {
         left += std::erase_if(value.get_ref<Json::array_t&>(), tooDeep);
     }
