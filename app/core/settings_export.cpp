@@ -113,7 +113,10 @@ QByteArray encodeWithinBounds(Json& file, qsizetype& left)
         for (qsizetype tooMany = std::ssize(whole); tooMany - fitting > 1;) {
             const qsizetype middle = std::midpoint(fitting, tooMany);
             *longest = firstEntries(whole, middle);
-            (json::encode(file, kIndent).size() <= kLargestSettingsExport ? fitting : tooMany) = middle;
+            if (json::encode(file, kIndent).size() <= kLargestSettingsExport)
+                fitting = middle;
+            else
+                tooMany = middle;
         }
         *longest = firstEntries(whole, fitting);
         left += std::ssize(whole) - fitting;

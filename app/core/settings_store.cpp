@@ -164,9 +164,10 @@ QByteArray SettingsStore::fileText(const System& system, Json document, const QM
     for (const auto& key : kProtectedSettingKeys) {
         const auto secret = json::text(json::member(document, key));
         document.erase(key);
-        if (secret)
+        if (secret) {
             document[protectedName(key)] =
                 encodeBase64(system.dpapiTransform(secret->toUtf8(), System::Dpapi::protect));
+        }
     }
     return json::encode(document);
 }
