@@ -50,6 +50,78 @@ std::optional<Json> parse(QByteArrayView bytes, QString* problem)
     return std::nullopt;
 }
 
+std::optional<Json> parseItemByItem(QByteArrayView bytes, QString* problem)
+{
+    QString found;
+    if (auto whole = parse(bytes, &found); whole || found == "not JSON") {
+        if (!whole && problem)
+            *problem = found;
+        return whole;
+    }
+
+    // The text with its lists emptied, and what they held, item by item.
+    QByteArray outline;
+    std::vector<std::vector<QByteArrayView>> lists;
+    std::vector<char> open;
+    const auto withinList = [&] { return open.size() >= 2 && open[0] == '{' && open[1] == '['; };
+    qsizetype itemStart = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool withinItem = withinList();
+        if (inText) {
+            const qsizetype length = c == '\\' ? std::min<qsizetype>(2, bytes.size() - i) : 1;
+            if (!withinItem)
+                outline += bytes.sliced(i, length);
+            i += length - 1;
+            inText = c != '"';
+            continue;
+        }
+        if (withinItem && open.size() == 2 && (c == ',' || c == ']')) {
+            if (const QByteArrayView item = bytes.sliced(itemStart, i - itemStart).trimmed(); !item.isEmpty())
+                lists.back().push_back(item);
+            itemStart = i + 1;
+            if (c == ']') {
+                open.pop_back();
+                outline += c;
+            }
+            continue;
+        }
+        if (c == '"')
+            inText = true;
+        else if (c == '{' || c == '[')
+            open.push_back(c);
+        else if ((c == '}' || c == ']') && !open.empty())
+            open.pop_back();
+        if (!withinItem)
+            outline += c;
+        if (!withinItem && withinList()) {
+            lists.emplace_back();
+            itemStart = i + 1;
+        }
+    }
+
+    auto value = parse(outline);
+    std::size_t next = 0;
+    if (value && value->is_object()) {
+        for (auto& [key, member] : value->get_ref<Json::object_t&>()) {
+            if (!member.is_array() || next == lists.size())
+                continue;
+            for (const QByteArrayView item : lists[next]) {
+                if (auto read = parse(item); read && fits(*read, 2))  // Within the object, and within the list.
+                    member.push_back(std::move(*read));
+            }
+            ++next;
+        }
+    }
+    if (!value || !value->is_object() || next != lists.size()) {
+        if (problem)
+            *problem = found;
+        return std::nullopt;
+    }
+    return value;
+}
+
 QByteArray encode(const Json& value, int indent)
 {
     return QByteArray::fromStdString(value.dump(indent, ' ', false, Json::error_handler_t::replace));

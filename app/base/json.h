@@ -24,6 +24,9 @@ inline constexpr int kMaxMembers = 20'000;     // An ordered object finds its ke
 /// None when the bytes are not JSON in UTF-8, or are nested or crowded beyond the bounds above; then `problem`, when
 /// given, says which.
 std::optional<Json> parse(QByteArrayView bytes, QString* problem = nullptr);
+/// As `parse` for an object of lists, but when the whole lies past the bounds, each item of those lists is read by
+/// itself: an item past them, or not JSON, costs only itself. None when the rest is not such an object.
+std::optional<Json> parseItemByItem(QByteArrayView bytes, QString* problem = nullptr);
 /// Compact UTF-8, or indented by so many blanks.
 QByteArray encode(const Json& value, int indent = -1);
 

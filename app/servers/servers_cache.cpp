@@ -31,7 +31,7 @@ std::optional<QString> serversCacheText(const ServerList& servers, const Subscri
 std::optional<SubscriptionResult> readServersCache(const QString& text, QString* problem)
 {
     QString found;
-    const Json cache = json::parse(text.toUtf8(), &found).value_or(nullptr);
+    const Json cache = json::parseItemByItem(text.toUtf8(), &found).value_or(nullptr);  // An entry costs only itself.
     SubscriptionResult result;
     for (const Json& entry : json::elements(json::member(cache, "servers"))) {
         if (auto server = ServerEntry::fromJson(entry))

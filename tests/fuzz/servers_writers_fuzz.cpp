@@ -1,6 +1,7 @@
 // Whatever a subscription sends, every file that the app writes of it is read back whole: the servers cache, the
 // template cache and the settings that hold both. The bytes up to the first NUL are the answer (its first line serves
-// as every header's value, the rest as the body); those after it are the panel's JSON configurations.
+// as every header's value, the rest as the body); those after it are the panel's JSON configurations. The answer is
+// also read as a servers cache, which must be written back readable.
 
 #include "app/base/system_clock.h"
 #include "app/core/settings_document.h"
@@ -117,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString answer = QString::fromUtf8(split < 0 ? bytes : bytes.first(split));
     const auto configs = split < 0 ? std::nullopt : std::optional(QString::fromUtf8(bytes.sliced(split + 1)));
 
+    qsizetype unstorable = 0;
+    // A cache, as damaged as it comes, is written back readable.
+    if (auto cached = readServersCache(answer))
+        checkServersCache(completedSubscriptionResult(std::move(*cached), std::nullopt, unstorable));
+
     SubscriptionResult result;
     try {
         const auto header = [&](const char*) { return std::optional(answer.section(u'\n', 0, 0)); };
@@ -124,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const SubscriptionError&) {
         return 0;
     }
-    qsizetype unstorable = 0;
     result = completedSubscriptionResult(std::move(result), configs, unstorable);
 
     checkServersCache(result);

@@ -152,5 +152,30 @@ TEST(Json, WhatIsTrimmedToTheBoundsIsReadBackWithEverythingElse)
     EXPECT_EQ(members.back(), json::kMaxMembers - 1) << "the first members are kept";
 }
 
+TEST(Json, AnItemPastTheBoundsCostsOnlyItselfWhenReadItemByItem)
+{
+    QByteArray crowded = "{";
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        crowded += (n ? ",\"" : "\"") + QByteArray::number(n) + "\":0";
+    crowded += '}';
+    const QByteArray deep = QByteArray(json::kMaxDepth, '[') + QByteArray(json::kMaxDepth, ']');
+    const QByteArray text = R"({"s": "[,", "a": [1, )" + crowded + R"(, {"t": "x,]\"{"}, )" + deep + R"(, [2]],
+                                "n": {"b": [3]}, "e": [], "z": [)" +
+                            crowded + "]}";
+    QString problem;
+    EXPECT_FALSE(json::parse(text));
+    EXPECT_EQ(json::parseItemByItem(text, &problem),
+              Json::parse(R"({"s": "[,", "a": [1, {"t": "x,]\"{"}, [2]], "n": {"b": [3]}, "e": [], "z": []})"));
+    EXPECT_TRUE(problem.isEmpty());
+
+    const Json good = Json::parse(R"({"a": [1, {"b": [2, "]"]}], "c": 3})");
+    EXPECT_EQ(json::parseItemByItem(json::encode(good)), good);
+    for (const QByteArray& bad : {QByteArray("{\"a\": [1,"), "[" + crowded + "]", "{\"n\": " + crowded + "}",
+                                  "{\"n\": {\"a\": [" + crowded + "]}}"}) {
+        EXPECT_FALSE(json::parseItemByItem(bad, &problem)) << bad.left(30).toStdString();
+        EXPECT_FALSE(problem.isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace kivo

@@ -138,7 +138,12 @@ TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
     EXPECT_TRUE(servers.catalog.servers().isEmpty());
     EXPECT_TRUE(log.contains("sub: the cached list was not read: not JSON"));
 
-    settings.serversCache = json::textForm({{"servers", {serverAt("a").toJson(), 5, serverAt("b").toJson()}}});
+    QByteArray crowded = R"({"protocol":"vless","name":"c","address":"c","port":443,"uuid":"id","params":{)";
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        crowded += (n ? ",\"" : "\"") + QByteArray::number(n) + "\":\"\"";
+    const QString entries[] = {json::textForm(serverAt("a").toJson()), "5", crowded + "}}",
+                               json::textForm(serverAt("b").toJson())};
+    settings.serversCache = R"({"servers":[)" + QStringList(std::begin(entries), std::end(entries)).join(',') + "]}";
     settings.legacyAutoGroup = AutoGroup{.members = {"b:443"}};
     clock.await(subscription.restore());
     EXPECT_EQ(namesOf(servers.catalog.servers()), "a b");
