@@ -71,6 +71,8 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
         logLine(QString("sub: %1 servers left out, as their links hold more than %2 parameters")
                     .arg(unstorable)
                     .arg(json::kMaxMembers));
+        if (merged.servers.isEmpty() && merged.notes.isEmpty())  // As for an answer with no link that the app reads.
+            throw SubscriptionError(i18n::tr("В подписке нет серверов, с которыми умеет работать приложение"));
     }
     co_return merged;
 }

@@ -129,6 +129,12 @@ TEST_F(Subscribing, ALinkWithMoreParametersThanTheCacheHoldsIsLeftOutAndTheRestC
     Servers restored(nextRun.context, cores);
     clock.await(restored.subscription.restore());
     EXPECT_EQ(namesOf(restored.catalog.servers()), "Amsterdam Berlin Helsinki");
+
+    host.links = {crowded + "#Crowded"};
+    refresh();
+    EXPECT_EQ(state.statusMessage().value_or("").section(u'\n', 0, 0),
+              "В подписке нет серверов, с которыми умеет работать приложение");
+    EXPECT_EQ(namesOf(servers.catalog.servers()), "Amsterdam Berlin Helsinki");
 }
 
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
