@@ -1,5 +1,6 @@
 #include "app/base/json.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -49,9 +50,122 @@ std::optional<Json> parse(QByteArrayView bytes, QString* problem)
     return std::nullopt;
 }
 
+std::optional<Json> parseItemByItem(QByteArrayView bytes, QString* problem)
+{
+    QString found;
+    if (auto whole = parse(bytes, &found); whole || found == "not JSON") {
+        if (!whole && problem)
+            *problem = found;
+        return whole;
+    }
+
+    // The text with its lists emptied, and what they held, item by item.
+    QByteArray outline;
+    std::vector<std::vector<QByteArrayView>> lists;
+    std::vector<char> open;
+    const auto withinList = [&] { return open.size() >= 2 && open[0] == '{' && open[1] == '['; };
+    qsizetype itemStart = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const bool withinItem = withinList();
+        if (inText) {
+            const qsizetype length = c == '\\' ? std::min<qsizetype>(2, bytes.size() - i) : 1;
+            if (!withinItem)
+                outline += bytes.sliced(i, length);
+            i += length - 1;
+            inText = c != '"';
+            continue;
+        }
+        if (withinItem && open.size() == 2 && (c == ',' || c == ']')) {
+            if (const QByteArrayView item = bytes.sliced(itemStart, i - itemStart).trimmed(); !item.isEmpty())
+                lists.back().push_back(item);
+            itemStart = i + 1;
+            if (c == ']') {
+                open.pop_back();
+                outline += c;
+            }
+            continue;
+        }
+        if (c == '"')
+            inText = true;
+        else if (c == '{' || c == '[')
+            open.push_back(c);
+        else if ((c == '}' || c == ']') && !open.empty())
+            open.pop_back();
+        if (!withinItem)
+            outline += c;
+        if (!withinItem && withinList()) {
+            lists.emplace_back();
+            itemStart = i + 1;
+        }
+    }
+
+    auto value = parse(outline);
+    std::size_t next = 0;
+    if (value && value->is_object()) {
+        for (auto& [key, member] : value->get_ref<Json::object_t&>()) {
+            if (!member.is_array() || next == lists.size())
+                continue;
+            for (const QByteArrayView item : lists[next]) {
+                if (auto read = parse(item); read && fits(*read, 2))  // Within the object, and within the list.
+                    member.push_back(std::move(*read));
+            }
+            ++next;
+        }
+    }
+    if (!value || !value->is_object() || next != lists.size()) {
+        if (problem)
+            *problem = found;
+        return std::nullopt;
+    }
+    return value;
+}
+
 QByteArray encode(const Json& value, int indent)
 {
     return QByteArray::fromStdString(value.dump(indent, ' ', false, Json::error_handler_t::replace));
+}
+
+bool fits(const Json& value, std::size_t enclosing)
+{
+    if (!value.is_structured())
+        return true;
+    if (enclosing >= kMaxDepth || (value.is_object() && value.size() > kMaxMembers))
+        return false;
+    return std::ranges::all_of(value, [&](const Json& inner) { return fits(inner, enclosing + 1); });
+}
+
+qsizetype trim(Json& value, std::size_t enclosing)
+{
+    if (!value.is_structured())
+        return 0;
+    if (enclosing >= kMaxDepth) {
+        value = nullptr;
+        return 1;
+    }
+    const bool deepest = enclosing + 1 == kMaxDepth;  // Its members and items can only be plain values.
+    const auto tooDeep = [deepest](const Json& inner) { return deepest && inner.is_structured(); };
+    qsizetype left = 0;
+    if (value.is_object()) {
+        auto& members = value.get_ref<Json::object_t&>();
+        if (std::ssize(members) > kMaxMembers ||
+            (deepest && std::ranges::any_of(members, tooDeep, &Json::object_t::value_type::second))) {
+            Json::object_t kept;  // Its members' keys are constant, so they are moved into a new object.
+            for (auto& [key, inner] : members) {
+                if (std::ssize(kept) == kMaxMembers || tooDeep(inner))
+                    ++left;
+                else
+                    kept.emplace_back(key, std::move(inner));
+            }
+            value = std::move(kept);
+        }
+    } else {
+        left += std::erase_if(value.get_ref<Json::array_t&>(), tooDeep);
+    }
+    for (Json& inner : value)
+        left += trim(inner, enclosing + 1);
+    return left;
 }
 
 const Json& member(const Json& object, std::string_view key)

@@ -17,15 +17,24 @@ using Json = nlohmann::ordered_json;
 namespace json {
 
 /// How deep `parse` lets values nest, and how many members it lets an object have. Whatever the app stores must stay
-/// within them, or the next start cannot read it.
+/// within them, or the next start cannot read it: a writer checks what it writes by `fits` or `trim`.
 inline constexpr std::size_t kMaxDepth = 128;  // Copying and writing a value recurse.
 inline constexpr int kMaxMembers = 20'000;     // An ordered object finds its keys by linear search.
 
 /// None when the bytes are not JSON in UTF-8, or are nested or crowded beyond the bounds above; then `problem`, when
 /// given, says which.
 std::optional<Json> parse(QByteArrayView bytes, QString* problem = nullptr);
+/// As `parse` for an object of lists, but when the whole lies past the bounds, each item of those lists is read by
+/// itself: an item past them, or not JSON, costs only itself. None when the rest is not such an object.
+std::optional<Json> parseItemByItem(QByteArrayView bytes, QString* problem = nullptr);
 /// Compact UTF-8, or indented by so many blanks.
 QByteArray encode(const Json& value, int indent = -1);
+
+/// Whether `value`, written inside so many lists and objects, would be read back by `parse`.
+bool fits(const Json& value, std::size_t enclosing = 0);
+/// Leaves out what `parse` would refuse: every member past the bound of its object, and every member or item nested
+/// too deep. `value` itself is set to null when it cannot stand there at all. Gives how many were left out.
+qsizetype trim(Json& value, std::size_t enclosing = 0);
 
 /// The member, or null when `object` is no object or lacks it.
 const Json& member(const Json& object, std::string_view key);

@@ -4,6 +4,10 @@
 #include "app/core/settings_document.h"
 #include "app/model/program_names.h"
 
+#include <algorithm>
+#include <numeric>
+#include <ranges>
+
 namespace kivo {
 namespace {
 
@@ -70,6 +74,58 @@ void cleanProgramNames(Json& document)
     document["appServers"] = std::move(bindings);
 }
 
+/// The longest list or map among the sections' values, or null when they have none with an entry.
+Json* longestValue(Json& sections)
+{
+    Json* longest = nullptr;
+    for (Json& section : sections) {
+        for (Json& value : section) {
+            if (value.is_structured() && !value.empty() && (!longest || value.size() > longest->size()))
+                longest = &value;
+        }
+    }
+    return longest;
+}
+
+/// The first entries of a list or a map.
+Json firstEntries(const Json& whole, qsizetype count)
+{
+    if (whole.is_array())
+        return Json::array_t(whole.begin(), std::next(whole.begin(), count));
+    Json::object_t members;
+    for (const auto& [key, value] : json::members(whole) | std::views::take(count))
+        members.emplace_back(key, value);
+    return members;
+}
+
+/// The text of the file, less what its reader would refuse; gives in `left` how many entries that was.
+QByteArray encodeWithinBounds(Json& file, qsizetype& left)
+{
+    constexpr int kIndent = 2;
+    left = json::trim(file);
+    QByteArray text = json::encode(file, kIndent);
+    while (text.size() > kLargestSettingsExport) {
+        Json* longest = longestValue(file["sections"]);
+        if (!longest)
+            break;
+        // The most of its first entries that leave the file small enough.
+        const Json whole = std::move(*longest);
+        qsizetype fitting = 0;
+        for (qsizetype tooMany = std::ssize(whole); tooMany - fitting > 1;) {
+            const qsizetype middle = std::midpoint(fitting, tooMany);
+            *longest = firstEntries(whole, middle);
+            if (json::encode(file, kIndent).size() <= kLargestSettingsExport)
+                fitting = middle;
+            else
+                tooMany = middle;
+        }
+        *longest = firstEntries(whole, fitting);
+        left += std::ssize(whole) - fitting;
+        text = json::encode(file, kIndent);
+    }
+    return text;
+}
+
 }  // namespace
 
 QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& chosen)
@@ -80,7 +136,15 @@ QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& 
         if (chosen.contains(section.name))
             copySection(section, document, sections[section.name] = Json::object());
     }
-    return json::encode({{kVersionKey, kVersion}, {"sections", std::move(sections)}}, 2);
+    Json file = {{kVersionKey, kVersion}, {"sections", std::move(sections)}};
+    qsizetype left = 0;
+    QByteArray text = encodeWithinBounds(file, left);
+    if (left > 0) {
+        logLine(QString("settings: %1 entries left out of the export, as the import reads %2 KiB at most")
+                    .arg(left)
+                    .arg(kLargestSettingsExport / 1024));
+    }
+    return text;
 }
 
 QStringList exportSections(const Json& file)

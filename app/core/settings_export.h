@@ -9,7 +9,11 @@ namespace kivo {
 /// The section that the split-tunnelling page exports and imports. The format also has "interface" and "other".
 inline const QString kSplitSection = "split";
 
-/// The file's bytes for the chosen sections.
+/// The largest file that the import reads: a larger one is taken for another's.
+inline constexpr qint64 kLargestSettingsExport = 1024 * 1024;
+
+/// The file's bytes for the chosen sections, within what the import reads: the last entries of the longest lists are
+/// left out of a file that would be larger, with a log line.
 QByteArray buildSettingsExport(const SettingsValues& values, const QStringList& chosen);
 
 /// The sections that the file holds; none when it is no settings file.

@@ -17,11 +17,16 @@ std::string protectedName(const std::string& key)
     return key + "Enc";
 }
 
+std::optional<Json> readJsonDocument(QByteArrayView text)
+{
+    auto document = json::parse(text);
+    return document && document->is_object() ? std::move(document) : std::nullopt;
+}
+
 std::optional<Json> readJsonFile(const QString& path)
 {
     try {
-        auto document = json::parse(readFile(path));
-        return document && document->is_object() ? std::move(document) : std::nullopt;
+        return readJsonDocument(readFile(path));
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -137,15 +142,23 @@ Task<> SettingsStore::save(Json document)
     // the server list can make the text megabytes long.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines): the queue keeps the job until its task ends.
     co_await writes_.run([this, quiet, document = std::move(document), kept = undecryptable_]() mutable -> Task<> {
-        const QByteArray text =
-            co_await runOnWorker([&] { return json::encode(withSecretsProtected(std::move(document), kept)); });
+        qsizetype left = 0;
+        const QByteArray text = co_await runOnWorker(
+            [&, &system = platform_.system] { return fileText(system, std::move(document), kept, left); });
+        if (left > 0) {
+            logLine(QString("settings: %1 entries left out, as the file holds %2 in an object and %3 levels at most")
+                        .arg(left)
+                        .arg(json::kMaxMembers)
+                        .arg(json::kMaxDepth));
+        }
         co_await writeText(text, quiet);
     });
 }
 
-/// Runs on a worker: it reads nothing of the store but its platform.
-Json SettingsStore::withSecretsProtected(Json document, const QMap<std::string, QString>& kept) const
+QByteArray SettingsStore::fileText(const System& system, Json document, const QMap<std::string, QString>& kept,
+                                   qsizetype& left)
 {
+    left = json::trim(document);  // Or the next start would read none of it.
     for (const auto& [key, stored] : kept.asKeyValueRange())
         document[protectedName(key)] = stored;
     for (const auto& key : kProtectedSettingKeys) {
@@ -153,10 +166,20 @@ Json SettingsStore::withSecretsProtected(Json document, const QMap<std::string, 
         document.erase(key);
         if (secret) {
             document[protectedName(key)] =
-                encodeBase64(platform_.system.dpapiTransform(secret->toUtf8(), System::Dpapi::protect));
+                encodeBase64(system.dpapiTransform(secret->toUtf8(), System::Dpapi::protect));
         }
     }
-    return document;
+    return json::encode(document);
+}
+
+std::optional<SettingsStore::Stored> SettingsStore::readText(const System& system, QByteArrayView text)
+{
+    auto document = readJsonDocument(text);
+    if (!document)
+        return std::nullopt;
+    Stored stored{.document = std::move(*document)};
+    stored.plainFound = revealSecrets(system, stored.document, stored.undecryptable, stored.log);
+    return stored;
 }
 
 /// Logs the keys that are being saved, unless the same were logged a short while ago. Gives whether it did.

@@ -23,7 +23,6 @@ public:
     /// Secrets of another Windows user are written back as they were found, until this is called.
     void forgetUndecryptable() { undecryptable_.clear(); }
 
-private:
     /// What a read of the file found, with what it has to say in the log.
     struct Stored {
         Json document = Json::object();
@@ -32,8 +31,15 @@ private:
         QStringList log;
     };
 
+    /// The file's text for a document, with its secrets protected and those of another user as they were kept. What
+    /// the reader would refuse is left out, and `left` tells how many entries that was.
+    static QByteArray fileText(const System& system, Json document, const QMap<std::string, QString>& kept,
+                               qsizetype& left);
+    /// What a file's text holds; none when it holds no settings document.
+    static std::optional<Stored> readText(const System& system, QByteArrayView text);
+
+private:
     static Stored readStored(Platform platform, const QString& file);
-    Json withSecretsProtected(Json document, const QMap<std::string, QString>& kept) const;
     bool announce(const Json& document);
     Task<> writeText(QByteArray text, bool quiet);
     Task<> replaceFile(QString temporary, QByteArray text);

@@ -2,6 +2,12 @@
 
 namespace kivo {
 
+bool serversCacheHolds(const ServerEntry& server)
+{
+    // An entry is a few levels deep, and its one object that grows is that of its parameters.
+    return server.params.size() <= json::kMaxMembers;
+}
+
 std::optional<QString> serversCacheText(const ServerList& servers, const SubscriptionInfo& info)
 {
     if (servers.isEmpty())
@@ -22,16 +28,20 @@ std::optional<QString> serversCacheText(const ServerList& servers, const Subscri
     return QString::fromUtf8(json::encode(cache));
 }
 
-std::optional<SubscriptionResult> readServersCache(const QString& text)
+std::optional<SubscriptionResult> readServersCache(const QString& text, QString* problem)
 {
-    const Json cache = json::parse(text.toUtf8()).value_or(nullptr);
+    QString found;
+    const Json cache = json::parseItemByItem(text.toUtf8(), &found).value_or(nullptr);  // An entry costs only itself.
     SubscriptionResult result;
     for (const Json& entry : json::elements(json::member(cache, "servers"))) {
         if (auto server = ServerEntry::fromJson(entry))
             result.servers.append(std::move(*server));
     }
-    if (result.servers.isEmpty())
+    if (result.servers.isEmpty()) {
+        if (problem)
+            *problem = found.isEmpty() ? "no server in it" : found;
         return std::nullopt;
+    }
 
     result.info.used = json::integer(json::member(cache, "used"));
     result.info.total = json::integer(json::member(cache, "total"));

@@ -107,12 +107,15 @@ Task<> Subscription::restore()
     }
     if (!reasons.isEmpty())
         logLine("sub: not taken from templates: " + listForLog(reasons));
-    auto cached = co_await runOnWorker([text = context_.settings.serversCache.value_or("")] {
-        auto cached = readServersCache(text);
+    QString unread;
+    auto cached = co_await runOnWorker([&unread, text = context_.settings.serversCache.value_or("")] {
+        auto cached = readServersCache(text, &unread);
         if (cached)
             cached->index = ServerIndex::numbering(cached->servers);
         return cached;
     });
+    if (!cached && context_.settings.serversCache)
+        logLine("sub: the cached list was not read: " + unread);
     if (cached) {
         adoptList(*cached);
         spawn(catalog_.judgeLinks());

@@ -42,20 +42,39 @@ HttpHeaders deviceHeaders(const SubscriptionRoute& route)
 
 }  // namespace
 
+SubscriptionResult completedSubscriptionResult(SubscriptionResult result, const std::optional<QString>& jsonText,
+                                               qsizetype& unstorable)
+{
+    // Before the templates are matched, which number the list: the next start would not find such a server. No link
+    // needs so many parameters, and a part of them could turn it into another server.
+    unstorable = result.servers.removeIf([](const ServerEntry& server) { return !serversCacheHolds(server); });
+    SubscriptionResult merged = mergeSubscriptionJson(std::move(result), jsonText);
+    for (const ServerEntry& server : std::as_const(merged.servers)) {
+        if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
+            merged.linkRefusals.insert(server.serverKey(), *refusal);
+    }
+    merged.serversCache = serversCacheText(merged.servers, merged.info);
+    merged.index = ServerIndex::numbering(merged.servers);
+    return merged;
+}
+
 Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, std::optional<QString> jsonText)
 {
+    qsizetype unstorable = 0;
     // Moved in, so that numbering the merged list does not copy it away from the one read, which the UI thread would
     // then free.
-    return runOnWorker([result = std::move(result), jsonText = std::move(jsonText)]() mutable {
-        SubscriptionResult merged = mergeSubscriptionJson(std::move(result), jsonText);
-        for (const ServerEntry& server : std::as_const(merged.servers)) {
-            if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
-                merged.linkRefusals.insert(server.serverKey(), *refusal);
-        }
-        merged.serversCache = serversCacheText(merged.servers, merged.info);
-        merged.index = ServerIndex::numbering(merged.servers);
-        return merged;
-    });
+    SubscriptionResult merged =
+        co_await runOnWorker([&unstorable, result = std::move(result), jsonText = std::move(jsonText)]() mutable {
+            return completedSubscriptionResult(std::move(result), jsonText, unstorable);
+        });
+    if (unstorable > 0) {
+        logLine(QString("sub: %1 servers left out, as their links hold more than %2 parameters")
+                    .arg(unstorable)
+                    .arg(json::kMaxMembers));
+        if (merged.servers.isEmpty() && merged.notes.isEmpty())  // As for an answer with no link that the app reads.
+            throw SubscriptionError(i18n::tr("В подписке нет серверов, с которыми умеет работать приложение"));
+    }
+    co_return merged;
 }
 
 namespace {

@@ -21,6 +21,10 @@ struct SubscriptionRoute {
 /// What a download adds to the servers of an answer: the panel's templates, the links that the core cannot take and the
 /// text that caches the list. Each grows with the list, so it is made on workers.
 Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, std::optional<QString> jsonText);
+/// Its work, done where it is called. The servers that the cache could not keep are left out, and `unstorable` tells
+/// how many.
+SubscriptionResult completedSubscriptionResult(SubscriptionResult result, const std::optional<QString>& jsonText,
+                                               qsizetype& unstorable);
 
 /// The list behind a link, with the panel's templates when those can be had too.
 Task<SubscriptionResult> fetchSubscriptionLink(SubscriptionRoute route, QString link);

@@ -43,6 +43,8 @@ ServerTemplate expandTemplate(const Json& shared, const Json& compact)
         return nullptr;
 
     Json expanded = shared[static_cast<size_t>(*position)];
+    if (!expanded.is_object())
+        return nullptr;
     expanded["outbounds"] = outbounds;
     return std::make_shared<const Json>(std::move(expanded));
 }
@@ -50,24 +52,26 @@ ServerTemplate expandTemplate(const Json& shared, const Json& compact)
 QList<AutoGroup> readAutoGroups(const Json& cache, const Json& shared)
 {
     QList<AutoGroup> groups;
-    for (const Json& entry : json::elements(expectList(cache, "autos"))) {
+    for (const Json& entry : json::elements(member(cache, "autos"))) {
         const auto name = json::text(member(entry, "n"));
-        if (!name)
-            continue;
-        AutoGroup group{.name = *name,
-                        .fallback = json::text(member(entry, "f")),
-                        .serverTemplate = expandTemplate(shared, member(entry, "p"))};
-        for (const Json& key : json::elements(expectList(entry, "k"))) {
-            if (const auto text = json::text(key))
-                group.members.append(*text);
-        }
-        groups.append(group);
+        const auto members = json::texts(member(entry, "k"));
+        const Json& fallback = member(entry, "f");
+        const Json& compact = member(entry, "p");
+        AutoGroup group{.name = name.value_or(""),
+                        .members = members.value_or(QStringList()),
+                        .fallback = json::text(fallback),
+                        .serverTemplate = compact.is_null() ? nullptr : expandTemplate(shared, compact)};
+        if (name && members && (fallback.is_null() || group.fallback) && (compact.is_null() || group.serverTemplate))
+            groups.append(group);
     }
 
     // Earlier versions knew a single, unnamed group.
     if (const auto single = groups.isEmpty() ? expandTemplate(shared, member(cache, "auto")) : nullptr) {
-        const auto [members, fallback] = templateServerKeys(*single);
-        groups.append({"", members, fallback, single});
+        try {
+            const auto [members, fallback] = templateServerKeys(*single);
+            groups.append({"", members, fallback, single});
+        } catch (const ConfigTypeError&) {  // NOLINT(bugprone-empty-catch): that group alone is left out.
+        }
     }
     return groups;
 }
@@ -95,20 +99,18 @@ QString encodeTemplateCache(const TemplateSet& set)
 }
 
 TemplateSet decodeTemplateCache(const QString& text)
-try {
+{
     const Json cache = json::parse(text.toUtf8()).value_or(nullptr);
     if (member(cache, "v") != kVersion || !member(cache, "shared").is_array() || !member(cache, "servers").is_object())
         return {};
 
-    const Json shared = copyObjects(member(cache, "shared"));
+    const Json& shared = member(cache, "shared");
     TemplateSet set{.autoGroups = readAutoGroups(cache, shared)};
     for (const auto& [key, compact] : json::members(member(cache, "servers"))) {
         if (const auto expanded = expandTemplate(shared, compact))
             set.templates.insert(QString::fromStdString(key), expanded);
     }
     return set;
-} catch (const ConfigTypeError&) {
-    return {};
 }
 
 }  // namespace kivo

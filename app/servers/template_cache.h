@@ -12,7 +12,7 @@ namespace kivo {
 /// The set's reasons are not kept.
 QString encodeTemplateCache(const TemplateSet& set);
 
-/// The empty set for a text that is not a cache of this version; a damaged template alone is left out.
+/// The empty set for a text that is not a cache of this version; a damaged template or group alone is left out.
 TemplateSet decodeTemplateCache(const QString& text);
 
 }  // namespace kivo

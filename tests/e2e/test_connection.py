@@ -6,6 +6,7 @@ from lab.browser import INTERNET_SETTINGS, exit_address, fetch, system_proxy
 from lab.filters import Packet
 from lab.network import CARD_ADDRESS
 from lab.profile import OPERATOR, SUBSCRIPTION_URL
+from lab.servers import PORT, USER_ID
 from lab.waiting import wait_until
 
 USERS_PROXY = {"ProxyEnable": 1, "ProxyServer": "прокси.example:3128", "ProxyOverride": "*.офис"}
@@ -52,6 +53,24 @@ def test_proxy_mode_carries_traffic_and_a_killed_core_is_replaced(lab, app):
     kill_cores(lab)
     app.wait_for_log("vpn: reconnected")
     assert exit_address(system_proxy(lab)) == address
+
+
+def test_a_link_that_the_cache_cannot_hold_leaves_the_rest_to_connect_with_while_the_panel_is_down(lab, app):
+    subscription = lab.hosts.subscription
+    parameters = "&".join(f"p{n}={n}" for n in range(20_001))  # One more than the app's reader of JSON takes.
+    subscription.links.insert(1, f"vless://{USER_ID}@crowded.kivo.test:{PORT}?type=tcp&{parameters}#Crowded")
+    start(app, vpnOn=False)
+    app.wait_for_log("sub: 1 servers left out, as their links hold more than 20000 parameters")
+    app.wait_for_log(f"sub: {len(lab.servers)} servers")
+    wait_until(lambda: "serversCacheEnc" in app.settings, "the list to be saved")
+    app.kill()
+
+    subscription.wrong(503)
+    app.start(settings=app.settings | {"vpnOn": True})
+    app.wait_for_log("sub: background refresh failed")
+    app.wait_for_log("vpn: connected")
+    assert exit_address(system_proxy(lab)) in [server.exit_address for server in lab.servers.values()]
+    assert "sub: the cached list was not read" not in app.log
 
 
 def test_the_next_start_after_a_crash_restores_the_users_proxy_and_kills_the_core(lab, app):

@@ -103,5 +103,79 @@ TEST(Json, KeepsOrderAndKindsAndBoundsHostileInput)
         EXPECT_FALSE(json::parse(bad).has_value());
 }
 
+/// A value with `levels` lists and objects nested inside one another, the innermost holding `members` members.
+Json nested(std::size_t levels, int members = 1)
+{
+    Json::object_t innermost;
+    for (int n = 0; n < members; ++n)
+        innermost.emplace_back(std::to_string(n), n);
+    Json value = std::move(innermost);
+    for (std::size_t level = 1; level < levels; ++level)
+        value = level % 2 ? Json::array({std::move(value)}) : Json{{"x", std::move(value)}};
+    return value;
+}
+
+TEST(Json, WhatIsTrimmedToTheBoundsIsReadBackWithEverythingElse)
+{
+    struct Row {
+        Json value;
+        qsizetype left;
+    };
+    const Row rows[] = {
+        {nested(json::kMaxDepth), 0},
+        {nested(json::kMaxDepth + 1), 1},
+        {Json::array({1, nested(json::kMaxDepth + 5), nested(json::kMaxDepth - 1), "a"}), 1},
+    };
+    for (const auto& [original, left] : rows) {
+        EXPECT_EQ(json::fits(original), json::parse(json::encode(original)).has_value()) << left;
+        EXPECT_EQ(json::fits(original), left == 0);
+        Json trimmed = original;
+        EXPECT_EQ(json::trim(trimmed), left);
+        EXPECT_EQ(json::parse(json::encode(trimmed)), trimmed) << left;
+        if (left == 0)
+            EXPECT_EQ(trimmed, original);
+    }
+    Json list = rows[2].value;
+    json::trim(list);
+    EXPECT_EQ(list[0], 1);
+    EXPECT_EQ(list[2], nested(json::kMaxDepth - 1));
+    EXPECT_EQ(list[3], "a");
+    EXPECT_FALSE(json::fits(Json::array(), json::kMaxDepth));
+
+    // Reading 20,000 members back takes long under the sanitizers; the reader's own test covers that bound.
+    EXPECT_TRUE(json::fits(nested(3, json::kMaxMembers)));
+    Json crowded = nested(3, json::kMaxMembers + 2);
+    EXPECT_FALSE(json::fits(crowded));
+    EXPECT_EQ(json::trim(crowded), 2);
+    const Json& members = crowded["x"][0];
+    EXPECT_EQ(members.size(), json::kMaxMembers);
+    EXPECT_EQ(members.back(), json::kMaxMembers - 1) << "the first members are kept";
+}
+
+TEST(Json, AnItemPastTheBoundsCostsOnlyItselfWhenReadItemByItem)
+{
+    QByteArray crowded = "{";
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        crowded += (n ? ",\"" : "\"") + QByteArray::number(n) + "\":0";
+    crowded += '}';
+    const QByteArray deep = QByteArray(json::kMaxDepth, '[') + QByteArray(json::kMaxDepth, ']');
+    const QByteArray text = R"({"s": "[,", "a": [1, )" + crowded + R"(, {"t": "x,]\"{"}, )" + deep + R"(, [2]],
+                                "n": {"b": [3]}, "e": [], "z": [)" +
+                            crowded + "]}";
+    QString problem;
+    EXPECT_FALSE(json::parse(text));
+    EXPECT_EQ(json::parseItemByItem(text, &problem),
+              Json::parse(R"({"s": "[,", "a": [1, {"t": "x,]\"{"}, [2]], "n": {"b": [3]}, "e": [], "z": []})"));
+    EXPECT_TRUE(problem.isEmpty());
+
+    const Json good = Json::parse(R"({"a": [1, {"b": [2, "]"]}], "c": 3})");
+    EXPECT_EQ(json::parseItemByItem(json::encode(good)), good);
+    for (const QByteArray& bad : {QByteArray("{\"a\": [1,"), "[" + crowded + "]", "{\"n\": " + crowded + "}",
+                                  "{\"n\": {\"a\": [" + crowded + "]}}"}) {
+        EXPECT_FALSE(json::parseItemByItem(bad, &problem)) << bad.left(30).toStdString();
+        EXPECT_FALSE(problem.isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace kivo

@@ -123,6 +123,28 @@ TEST_F(SettingsDocument, ExportHoldsOnlyTheChosenSectionAndComesBackTheSame)
     EXPECT_EQ(buildSettingsExport(other, all), file);
 }
 
+TEST_F(SettingsDocument, AnExportLargerThanTheImportReadsLeavesOutItsLastRules)
+{
+    const CapturedLog log;
+    SettingsValues values;
+    values.excludedApps = {"a.exe"};
+    for (int n = 0; n < 15'000; ++n)  // Some 1.3 MiB.
+        values.userRules.append({.value = QString("site-%1.test").arg(n), .action = RuleAction::direct});
+
+    const QByteArray file = buildSettingsExport(values, {kSplitSection});
+    EXPECT_LE(file.size(), kLargestSettingsExport);
+    EXPECT_GT(file.size(), kLargestSettingsExport - 1000);
+    SettingsValues other;
+    const auto imported = importedPreferences(other, json::parse(file).value(), {kSplitSection}).value();
+    EXPECT_EQ(imported.excludedApps, values.excludedApps);
+    const qsizetype kept = imported.userRules.size();
+    EXPECT_LT(kept, values.userRules.size());
+    EXPECT_EQ(imported.userRules, values.userRules.first(kept));
+    EXPECT_TRUE(
+        log.contains(QString("settings: %1 entries left out of the export, as the import reads 1024 KiB at most")
+                         .arg(values.userRules.size() - kept)));
+}
+
 TEST_F(SettingsDocument, ImportReplacesWholeSectionsAndCleansProgramNames)
 {
     const auto current = readSettingsDocument(kEverything).values;

@@ -119,6 +119,25 @@ TEST_F(SettingsFile, ManyBadEntriesTakeAFewShortLinesOfTheLog)
     EXPECT_LT(log.lines.last().size(), 5000);
 }
 
+TEST_F(SettingsFile, MoreSparesThanAnObjectHoldsAreLeftOutAndTheRestIsReadBack)
+{
+    Settings& settings = start();
+    settings.subscriptionUrl = kLink;
+    settings.killSwitch = true;
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        settings.serverFallbacks.insert(QString("s%1:443").arg(n, 5, 10, QChar(u'0')), "spare:443");
+    clock.await(settings.saveSettings());
+    EXPECT_TRUE(
+        log.contains("settings: 1 entries left out, as the file holds 20000 in an object and 128 levels at most"));
+
+    const Settings& next = start();
+    EXPECT_FALSE(log.contains("damaged"));
+    EXPECT_EQ(next.subscriptionUrl, kLink);
+    EXPECT_TRUE(next.killSwitch);
+    EXPECT_EQ(next.serverFallbacks.size(), json::kMaxMembers);
+    EXPECT_FALSE(next.serverFallbacks.contains("s20000:443"));
+}
+
 TEST_F(SettingsFile, NothingIsWrittenBeforeTheFileHasBeenRead)
 {
     writeFile(file, R"({"killSwitch":true})");

@@ -160,11 +160,42 @@ TEST(TemplateCache, ReadsTheOlderGroupAndSurvivesDamage)
     EXPECT_EQ(set.templates.keys(), QStringList{"good"});
     EXPECT_EQ(set.autoGroups.value(0).members, QStringList{"a.test:443"});
 
-    for (const char* damage :
-         {R"({"v": 2})", R"({"shared": {}})", R"({"autos": 1})", R"({"autos": [{"n": "", "k": 1}]})"}) {
+    for (const char* damage : {R"({"v": 2})", R"({"shared": {}})", R"({"servers": []})"}) {
         Json damaged = cache;
         damaged.merge_patch(Json::parse(damage));
         EXPECT_TRUE(decodeTemplateCache(json::textForm(damaged)).isEmpty()) << damage;
+    }
+}
+
+TEST(TemplateCache, AnUnreadableTemplateOrGroupLeavesTheOthers)
+{
+    const TemplateSet set{
+        .templates = {{"a", panelTemplate({outboundTo("a.test", "proxy")}, R"({"dns": {}})"_ordered)},
+                      {"b", panelTemplate({outboundTo("b.test", "proxy")})},
+                      {"c", panelTemplate({outboundTo("c.test", "proxy")})}},
+        .autoGroups = {{"One", {"a"}, "b", panelTemplate({})}, {"Two", {"b"}, std::nullopt, panelTemplate({})}},
+    };
+    const Json cache = json::parse(encodeTemplateCache(set).toUtf8()).value();
+    ASSERT_EQ(cache["shared"].size(), 2);
+    const struct {
+        const char* where;
+        Json value;
+        const char* kept;
+    } damages[] = {
+        {"/shared/0", 5, "b c One Two"},  // The part of "a" alone.
+        {"/servers/b/s", "1", "a c One Two"}, {"/autos", 1, "a b c"},         {"/autos/0/k", 1, "a b c Two"},
+        {"/autos/0/k/0", 2, "a b c Two"},     {"/autos/1/p", 7, "a b c One"}, {"/autos/1/f", false, "a b c One"},
+    };
+    for (const auto& [where, value, kept] : damages) {
+        Json damaged = cache;
+        damaged[Json::json_pointer(where)] = value;
+        const TemplateSet read = decodeTemplateCache(json::textForm(damaged));
+        QStringList names = read.templates.keys();
+        for (const AutoGroup& group : read.autoGroups)
+            names.append(group.name);
+        EXPECT_EQ(names.join(' '), QString(kept)) << where;
+        for (const QString& key : read.templates.keys())
+            EXPECT_EQ(*read.templates[key], *set.templates[key]) << where;
     }
 }
 

@@ -114,13 +114,42 @@ TEST_F(Subscribing, OfTwoServersAtOneEndpointOnlyTheOneThatTheCoreCannotTakeIsMa
     EXPECT_TRUE(servers.health.coreCannotTake(server("Broken")));
 }
 
+TEST_F(Subscribing, ALinkWithMoreParametersThanTheCacheHoldsIsLeftOutAndTheRestComesBackAtTheNextStart)
+{
+    QString crowded = "vless://id@203.0.113.7:443?type=tcp";
+    for (int n = 0; n < json::kMaxMembers; ++n)
+        crowded += QString("&p%1=%1").arg(n);
+    host.links.insert(1, crowded + "#Crowded");
+    subscribe();
+    EXPECT_TRUE(log.contains("sub: 1 servers left out, as their links hold more than 20000 parameters"));
+    EXPECT_TRUE(log.contains("sub: 3 servers"));
+
+    AppCore nextRun(platform);
+    clock.await(nextRun.settings.load());
+    Servers restored(nextRun.context, cores);
+    clock.await(restored.subscription.restore());
+    EXPECT_EQ(namesOf(restored.catalog.servers()), "Amsterdam Berlin Helsinki");
+
+    host.links = {crowded + "#Crowded"};
+    refresh();
+    EXPECT_EQ(state.statusMessage().value_or("").section(u'\n', 0, 0),
+              "В подписке нет серверов, с которыми умеет работать приложение");
+    EXPECT_EQ(namesOf(servers.catalog.servers()), "Amsterdam Berlin Helsinki");
+}
+
 TEST_F(Subscribing, OldAndDamagedCachesGiveWhatCanBeRead)
 {
     settings.serversCache = "{";
     clock.await(subscription.restore());
     EXPECT_TRUE(servers.catalog.servers().isEmpty());
+    EXPECT_TRUE(log.contains("sub: the cached list was not read: not JSON"));
 
-    settings.serversCache = json::textForm({{"servers", {serverAt("a").toJson(), 5, serverAt("b").toJson()}}});
+    QByteArray crowded = R"({"protocol":"vless","name":"c","address":"c","port":443,"uuid":"id","params":{)";
+    for (int n = 0; n <= json::kMaxMembers; ++n)
+        crowded += (n ? ",\"" : "\"") + QByteArray::number(n) + "\":\"\"";
+    const QString entries[] = {json::textForm(serverAt("a").toJson()), "5", crowded + "}}",
+                               json::textForm(serverAt("b").toJson())};
+    settings.serversCache = R"({"servers":[)" + QStringList(std::begin(entries), std::end(entries)).join(',') + "]}";
     settings.legacyAutoGroup = AutoGroup{.members = {"b:443"}};
     clock.await(subscription.restore());
     EXPECT_EQ(namesOf(servers.catalog.servers()), "a b");

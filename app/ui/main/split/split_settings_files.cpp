@@ -13,8 +13,7 @@ namespace {
 /// Null for a file that is no JSON, or too large to be ours. Throws FileError.
 Json readSettingsFile(const QString& path)
 {
-    constexpr qint64 kLargest = 1024 * 1024;
-    return QFileInfo(path).size() > kLargest ? Json() : json::parse(readFile(path)).value_or(Json());
+    return QFileInfo(path).size() > kLargestSettingsExport ? Json() : json::parse(readFile(path)).value_or(Json());
 }
 
 }  // namespace
