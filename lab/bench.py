@@ -31,6 +31,7 @@ GOALS = {
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
     "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
+    "start_stall_timer_ms": (100, "the longest pause of a 1 ms timer in the first minute with 1,000 servers"),
 }
 
 

@@ -10,6 +10,9 @@ namespace {
 
 Clock* currentClock = nullptr;
 quint64 jobsScheduled = 0;
+/// Due jobs run together for at most about this long, and the rest in later turns: many that fall due at once, as
+/// when the UI thread has been busy, would otherwise hold the window for as long as they take together.
+constexpr Duration kLongestTurn = 10ms;
 
 }  // namespace
 
@@ -49,7 +52,7 @@ void Clock::cancel(JobId id)
 void Clock::runDueJobs()
 {
     const JobId last{steady(), jobsScheduled};
-    while (!jobs_.empty() && jobs_.begin()->first <= last) {
+    while (!jobs_.empty() && jobs_.begin()->first <= last && steady() - last.first < kLongestTurn) {
         const auto job = jobs_.extract(jobs_.begin());
         // A job can stay inside one of Windows' own modal loops, such as a window drag; the rest must not wait for it.
         scheduleChanged();

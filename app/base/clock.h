@@ -42,7 +42,7 @@ public:
     void cancel(JobId id);
 
 protected:
-    /// Runs the jobs that are due now, but none that they schedule in turn.
+    /// Runs the jobs that are due now, for some milliseconds at most, but none that they schedule in turn.
     void runDueJobs();
     std::optional<Duration> nextDeadline() const;
     void dropJobs();

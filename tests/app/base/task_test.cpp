@@ -159,5 +159,28 @@ TEST(SystemClock, WorkerResultsAndDelaysComeBackToTheUiThread)
     loop.exec();
 }
 
+TEST(SystemClock, JobsThatFallDueTogetherLetTheEventLoopTurnBetween)
+{
+    SystemClock clock;
+    QEventLoop loop;
+    constexpr int kJobs = 100;
+    int jobsRun = 0;
+    std::optional<int> jobsRunBeforeTheOtherEvent;
+    for (int i = 0; i < kJobs; ++i) {
+        clock.schedule(0ms, [&] {
+            if (jobsRun == 0) {
+                QMetaObject::invokeMethod(&loop, [&] { jobsRunBeforeTheOtherEvent = jobsRun; }, Qt::QueuedConnection);
+            }
+            for (const Stopwatch busy; busy.elapsed() < 2ms;) {
+            }
+            if (++jobsRun == kJobs)
+                loop.quit();
+        });
+    }
+    loop.exec();
+    ASSERT_TRUE(jobsRunBeforeTheOtherEvent);
+    EXPECT_LT(*jobsRunBeforeTheOtherEvent, kJobs / 2);
+}
+
 }  // namespace
 }  // namespace kivo
