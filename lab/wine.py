@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 from .paths import CACHE, SCRATCH, TOOLS
@@ -94,9 +95,11 @@ class Wine:
     def run(self, *command, check=True, **options):
         """Runs a Windows program as an administrator, to its end; the result holds its output as text."""
         options = {"input": "", "timeout": 60, "encoding": "utf-8", "errors": "replace", **options}
-        for _ in range(3):
+        for attempt in range(4):
+            # Wine now and then ends a new process while it is still starting; the program has not run then. Under
+            # load it was seen to do so three times running, so each try waits longer before it.
+            time.sleep(attempt)
             result = subprocess.run(["wine", *map(str, command)], capture_output=True, **options)
-            # Wine now and then ends a new process while it is still starting; the program has not run then.
             if _NOT_STARTED not in result.stderr:
                 break
         if check and result.returncode:
