@@ -2,6 +2,7 @@
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/layer.h"
 #include "app/ui/kit/scroll_area.h"
+#include "app/ui/kit/text_field.h"
 #include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
@@ -89,6 +90,41 @@ TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
         ui.advance(10s);
         EXPECT_TRUE(ui.shows(answer)) << site;
     }
+}
+
+TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
+{
+    for (int n = 0; n < 1000; ++n)
+        stored.userRules.append({.value = QString("s%1.test").arg(n), .action = RuleAction(n % 2)});
+    openSplitPage();
+    const auto rows = [this] {
+        return ui.window().findChildren<ui::TextField*>(QRegularExpression("^rule value ")).size();
+    };
+    EXPECT_LT(rows(), 40);
+
+    auto* area = ui::ScrollArea::around(ui.find("rule value 0"));
+    area->scrollTo(area->maxOffset() / 2);
+    ui.settle();
+    EXPECT_LT(rows(), 40);
+    const auto* middle = ui.window().findChildren<ui::TextField*>(QRegularExpression("^rule value 5\\d\\d$")).value(0);
+    ASSERT_TRUE(middle);
+    const int index = middle->objectName().section(' ', 2).toInt();
+    EXPECT_EQ(middle->text(), QString("s%1.test").arg(index));
+
+    ui.fill(middle->objectName(), "edited.test");
+    ui.find(QString("rule handle %1").arg(index))->setFocus();
+    ui.key(Qt::Key_Up);
+    area->scrollTo(0);
+    ui.settle();
+    area->scrollTo(area->maxOffset() / 2);  // The edited row, made again.
+    ui.settle();
+    EXPECT_EQ(ui.find<ui::TextField>(QString("rule value %1").arg(index - 1))->text(), "edited.test");
+
+    ui.click("save exclusions");
+    QList<UserRule> expected = stored.userRules;
+    expected[index].value = "edited.test";
+    expected.move(index, index - 1);
+    EXPECT_TRUE(app.settings.userRules == expected) << savedRules().section(' ', index - 2, index + 1).toStdString();
 }
 
 TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
