@@ -127,6 +127,20 @@ TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
     EXPECT_TRUE(app.settings.userRules == expected) << savedRules().section(' ', index - 2, index + 1).toStdString();
 }
 
+TEST_F(SplitPage, NarrowTheRuleButtonsLieAlikeInBothLanguagesAddingAloneAboveTheTwoThatLook)
+{
+    openSplitPage();
+    for (const auto& [language, geofiles] :
+         {std::pair{i18n::Language::ru, "Геофайлы"}, {i18n::Language::en, "Geofiles"}}) {
+        i18n::setUiLanguage(language);
+        ui.settle();
+        const auto top = [this](const char* name) { return ui.find(name)->mapTo(&ui.window(), QPoint()).y(); };
+        EXPECT_LT(top("add rule"), top("check route"));
+        EXPECT_EQ(top("check route"), top(geofiles));
+    }
+    i18n::setUiLanguage(i18n::Language::ru);
+}
+
 TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
 {
     openSplitPage();
@@ -158,6 +172,7 @@ TEST_F(SplitPage, AMissingGeoEntryNamesEveryListInAFewLinesThatOpenToAll)
     ui.click("Ещё");
     EXPECT_GT(error->height(), 300);
     EXPECT_LE(ui::ScrollArea::around(error)->height(), 240);
+    EXPECT_FALSE(ui.find("Свернуть")->visibleRegion().isEmpty());  // In reach with the text scrolled to its top.
     ui.click("Свернуть");
     EXPECT_LT(error->height(), 100);
 }
