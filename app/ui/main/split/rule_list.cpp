@@ -2,6 +2,7 @@
 
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/split/rule_controls.h"
+#include "app/ui/main/split/server_choice_button.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,6 +17,9 @@ namespace {
 constexpr int kSpacing = 6;
 /// Rows beyond the view, on each side, in parts of its height: a step of the wheel or the keyboard finds them made.
 constexpr double kReach = 0.5;
+constexpr qsizetype kWidthsKept = 64;
+/// Rows that left the view, kept to show the next ones: making a row takes longer than a frame.
+constexpr size_t kSparesKept = 12;
 
 class DragHandle : public IconButton {
 public:
@@ -56,10 +60,10 @@ private:
 /// One line where there is room for it, else two; and a further one for the server of a rule through the VPN.
 class RuleRowView : public Box {
 public:
-    RuleRowView(const AppController& controller, const UserRule& rule, Action onEdited)
+    RuleRowView(const AppController& controller, const UserRule& rule, std::function<void(RuleRowView*)> onEdited)
         : Box(6), controls(controller, rule, [this, onEdited] {
               refresh();
-              onEdited();
+              onEdited(this);
           })
     {
         what_ = row(6, {handle, controls.kind, expanded(controls.value->compact())});
@@ -80,6 +84,15 @@ public:
         lines_->setFlex(wide ? Flex{Flex::Direction::row, 6, Align::center} : Flex{.spacing = 6});
     }
 
+    /// Shows another rule, as a row that scrolls into view takes the place of one that left.
+    void bind(quint64 entry, const UserRule& rule)
+    {
+        this->entry = entry;
+        controls.setRule(rule);
+        refresh();
+    }
+
+    quint64 entry = 0;  ///< Whose rule it shows.
     RuleControls controls;
     DragHandle* const handle = new DragHandle;
     IconButton* const remove = iconButton(Icon::close, "Удалить правило"_tr, {});
@@ -98,8 +111,8 @@ private:
 RuleListView::RuleListView(const AppController& controller, Action onEdited)
     : controller_(controller),
       onEdited_(std::move(onEdited)),
-      plain_(new RuleRowView(controller, {.action = RuleAction::direct}, [] {})),
-      proxied_(new RuleRowView(controller, {.action = RuleAction::proxy}, [] {}))
+      plain_(new RuleRowView(controller, {.action = RuleAction::direct}, [](RuleRowView*) {})),
+      proxied_(new RuleRowView(controller, {.action = RuleAction::proxy}, [](RuleRowView*) {}))
 {
     for (RuleRowView* measure : {plain_, proxied_}) {
         measure->setParent(this);
@@ -124,6 +137,7 @@ void RuleListView::setRules(const QList<UserRule>& rules)
         entries_.append({nextId_++, rule});
     for (const auto& [id, line] : std::exchange(live_, {}))
         discard(line);
+    order_.clear();
     changed();
 }
 
@@ -136,6 +150,7 @@ void RuleListView::append(const UserRule& rule)
         discard(line.second);
         return true;
     });
+    order_.clear();
     entries_.append({nextId_++, rule});
     changed();
     onEdited_();
@@ -168,6 +183,8 @@ int RuleListView::heightOf(const UserRule& rule, int width) const
 {
     auto known = heights_.constFind(width);
     if (known == heights_.cend()) {
+        if (heights_.size() >= kWidthsKept)  // A window resized by hand passes through hundreds.
+            heights_.clear();
         const auto measured = [width](RuleRowView* line) {
             line->fit(width);
             return heightFor(line, width);
@@ -234,43 +251,65 @@ void RuleListView::fillLiveRows()
     shown.erase(repeated, last);
 
     std::map<Id, RuleRowView*> live;
+    std::vector<RuleRowView*> order;
+    for (const qsizetype index : shown) {
+        if (auto kept = live_.extract(entries_[index].id))
+            live.insert(std::move(kept));
+    }
+    for (const auto& [id, line] : std::exchange(live_, {})) {
+        if (spares_.size() < kSparesKept) {
+            spares_.push_back(line);
+            line->hide();
+        } else {
+            discard(line);
+            order_.clear();  // Its address may come back.
+        }
+    }
     for (const qsizetype index : shown) {
         const Entry& entry = entries_[index];
-        const auto found = live_.find(entry.id);
-        RuleRowView* line = found != live_.end() ? found->second : makeRow(entry.id, entry.rule);
-        if (found != live_.end())
-            live_.erase(found);
-        live.emplace(entry.id, line);
+        RuleRowView*& line = live[entry.id];
+        if (!line && !spares_.empty()) {
+            line = spares_.back();
+            spares_.pop_back();
+            line->bind(entry.id, entry.rule);
+        } else if (!line) {
+            line = makeRow(entry.id, entry.rule);
+        }
         line->setGeometry(0, tops[index], width(), heightOf(entry.rule, width()));
-        const QString number = QString::number(index);
-        line->handle->setObjectName("rule handle " + number);
-        line->controls.value->setObjectName("rule value " + number);
-        line->controls.server->setObjectName("rule server " + number);
-        line->raise();  // Children in the order of the rows are the tab order.
-        line->show();
+        if (const QString number = QString::number(index); line->handle->objectName() != "rule handle " + number) {
+            line->handle->setObjectName("rule handle " + number);
+            line->controls.value->setObjectName("rule value " + number);
+            line->controls.server->setObjectName("rule server " + number);
+        }
+        if (line->isHidden())
+            line->show();
+        order.push_back(line);
     }
-    for (const auto& [id, line] : std::exchange(live_, std::move(live)))
-        discard(line);
+    if (order != order_) {
+        for (RuleRowView* line : order)
+            line->raise();  // Children in the order of the rows are the tab order.
+        order_ = order;
+    }
+    live_ = std::move(live);
 }
 
 RuleRowView* RuleListView::makeRow(Id id, const UserRule& rule)
 {
-    auto* line = new RuleRowView(controller_, rule, [this, id] { edited(id); });
+    auto* line = new RuleRowView(controller_, rule, [this](RuleRowView* edited) { this->edited(edited); });
+    line->entry = id;
     line->setParent(this);
-    line->remove->setAction([this, id] { removeRow(id); });
-    line->handle->onDrag = [this, id](QPoint position) { dragRow(id, position); };
+    line->remove->setAction([this, line] { removeRow(line->entry); });
+    line->handle->onDrag = [this, line](QPoint position) { dragRow(line->entry, position); };
     line->handle->onDrop = [this] { dragged_ = 0; };
-    line->handle->onStep = [this, id](int step) { moveRow(id, indexOf(id) + step); };
+    line->handle->onStep = [this, line](int step) { moveRow(line->entry, indexOf(line->entry) + step); };
     return line;
 }
 
-void RuleListView::edited(Id id)
+void RuleListView::edited(RuleRowView* line)
 {
-    const qsizetype index = indexOf(id);
-    UserRule& rule = entries_[index].rule;
-    const bool resized =
-        (rule.action == RuleAction::proxy) != (live_.at(id)->controls.rule().action == RuleAction::proxy);
-    rule = live_.at(id)->controls.rule();
+    UserRule& rule = entries_[indexOf(line->entry)].rule;
+    const bool resized = (rule.action == RuleAction::proxy) != (line->controls.rule().action == RuleAction::proxy);
+    rule = line->controls.rule();
     if (resized)
         changed();
     onEdited_();
@@ -281,6 +320,7 @@ void RuleListView::removeRow(Id id)
     entries_.removeAt(indexOf(id));
     if (const auto line = live_.extract(id))
         discard(line.mapped());
+    order_.clear();
     changed();
     onEdited_();
 }

@@ -46,7 +46,7 @@ private:
     void place();
     void fillLiveRows();
     RuleRowView* makeRow(Id id, const UserRule& rule);
-    void edited(Id id);
+    void edited(RuleRowView* line);
     void removeRow(Id id);
     void moveRow(Id id, qsizetype to);
     void dragRow(Id id, QPoint position);
@@ -56,6 +56,8 @@ private:
     QList<Entry> entries_;
     Id nextId_ = 1;
     std::map<Id, RuleRowView*> live_;
+    std::vector<RuleRowView*> spares_;  ///< Hidden, for the rows that come into view.
+    std::vector<RuleRowView*> order_;   ///< Of the live rows, as they were last placed.
     Id dragged_ = 0;
     RuleRowView* plain_;    ///< Measures the rows without a server line.
     RuleRowView* proxied_;  ///< And those with one.
