@@ -94,8 +94,10 @@ TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
 
 TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
 {
+    const auto serverOf = [](int n) { return n % 6 ? std::nullopt : std::optional<QString>("203.0.113.2:443"); };
     for (int n = 0; n < 1000; ++n)
-        stored.userRules.append({.value = QString("s%1.test").arg(n), .action = RuleAction(n % 2)});
+        stored.userRules.append(
+            {.value = QString("s%1.test").arg(n), .action = RuleAction(n % 2), .server = serverOf(n)});
     openSplitPage();
     const auto rows = [this] {
         return ui.window().findChildren<ui::TextField*>(QRegularExpression("^rule value ")).size();
@@ -110,6 +112,14 @@ TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
     ASSERT_TRUE(middle);
     const int index = middle->objectName().section(' ', 2).toInt();
     EXPECT_EQ(middle->text(), QString("s%1.test").arg(index));
+    for (const QWidget* server : ui.window().findChildren<QWidget*>(QRegularExpression("^rule server \\d+$"))) {
+        const int n = server->objectName().section(' ', 2).toInt();
+        if (server->isVisible()) {  // Through the VPN, some in rows that were made for other rules.
+            const QStringList shown = ui.texts(server);
+            EXPECT_TRUE(shown.contains(serverOf(n) ? "Berlin" : "Основной сервер"))
+                << n << shown.join(' ').toStdString();
+        }
+    }
 
     ui.fill(middle->objectName(), "edited.test");
     ui.find(QString("rule handle %1").arg(index))->setFocus();
