@@ -355,11 +355,11 @@ Task<> measure(AppController& app, ui::Window& window)
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
     measureJudging("judge_1000", 1000);
-    stage("long list");
-    co_await measureLongList(app, window, 100'000);
-    stage("split page");
+    stage("split page");  // Before the long list, whose pings would go on meanwhile.
     co_await measureSplitPage(app, window, 1000);
     co_await measureSplitPage(app, window, 10000);
+    stage("long list");
+    co_await measureLongList(app, window, 100'000);
     stage("done");
 }
 
