@@ -30,6 +30,10 @@ GOALS = {
     "long_list_stall_ms": (100, "the window's longest answer while 100,000 servers are read, applied and saved"),
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
     "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
+    "split_1000_open_ms": (300, "the split-tunnelling page opened and painted with 1,000 rules"),
+    "split_growth": (10, "10,000 rules over 1,000"),
+    "split_stall_ms": (100, "the window's longest answer while the page opens with 10,000 rules"),
+    "split_frame_p95_ms": (8, "scrolling 10,000 rules"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
     "start_stall_timer_ms": (100, "the longest pause of a 1 ms timer in the first minute with 1,000 servers"),
 }
@@ -186,6 +190,10 @@ def measure_inside(lab):
         "long_list_apply_ms": median.get("long_list_apply"),
         "long_list_stall_ms": median.get("long_list_stall"),
         "long_list_save_ms": median.get("long_list_save"),
+        "split_1000_open_ms": median.get("split_1000_open"),
+        "split_growth": median["split_10000_open"] / median["split_1000_open"] if "split_10000_open" in median else None,
+        "split_stall_ms": median.get("split_10000_stall"),
+        "split_frame_p95_ms": p95(samples["split_10000_frame"]),
     }
     # The pauses of a 1 ms timer beside each wait for an answer: they also count its turns behind other messages.
     figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}

@@ -15,9 +15,11 @@
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
+#include "app/ui/main/split/split_tunneling_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -130,18 +132,19 @@ Task<RouteCheckResult> checkRoute(const AppController& app)
                          parseRouteCheckInput("nowhere.example").value(), {*IpAddress::parse(u"198.51.100.99")});
 }
 
-void measureScrolling(const QWidget& window)
+/// Scrolls the longest area within `root`.
+void measureScrolling(const QWidget& root, const char* name = "frame")
 {
-    auto* area = std::ranges::max(window.findChildren<ui::ScrollArea*>(), {}, &ui::ScrollArea::maxOffset);
+    auto* area = std::ranges::max(root.findChildren<ui::ScrollArea*>(), {}, &ui::ScrollArea::maxOffset);
     for (int frame = 1; frame <= 400; ++frame) {
         QElapsedTimer timer;
         timer.start();
         area->scrollTo(frame * 40);
         QApplication::processEvents();
-        report("frame", timer.nsecsElapsed());
+        report(name, timer.nsecsElapsed());
     }
     if (area->offset() < 400 * 40)
-        throw Error("the server list did not scroll");
+        throw Error(QString("the list of '%1' did not scroll").arg(name));
 }
 
 /// Carries a tile up and down across a screenful of the list, one move a frame, as the mouse would.
@@ -281,6 +284,41 @@ Task<> measureLongList(AppController& app, const ui::Window& window, int count)
     report("long_list_apply", whole.nsecsElapsed());
 }
 
+/// Opens the split-tunnelling page on so many rules of the user's until it is painted, and closes it unchanged. The
+/// first time it also scrolls the page, and the window's longest answer is had while it opens.
+Task<> measureSplitPage(AppController& app, ui::Window& window, int count)
+{
+    const QList<UserRule> kept = std::exchange(app.settings.userRules, {});
+    for (int n = 0; n < count; ++n) {
+        app.settings.userRules.append(
+            {.value = QString("s%1.example").arg(n), .action = n % 4 ? RuleAction::direct : RuleAction::proxy});
+    }
+    const QByteArray name = "split_" + QByteArray::number(count);
+    const QByteArray opened = name + "_open", stall = name + "_stall", frame = name + "_frame";
+    const auto open = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        ui::showSplitTunnelingPage(app);
+        window.repaint();
+        report(opened.constData(), timer.nsecsElapsed());
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        if (run > 0) {
+            open();
+        } else {
+            co_await measureStall(window, stall.constData(), [&]() -> Task<> {
+                open();
+                co_await delay(1s);
+            });
+            measureScrolling(*window.topLayer(), frame.constData());
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+        QApplication::sendEvent(&window, &escape);  // Without a change the page closes at once.
+        co_await delay(1s);
+    }
+    app.settings.userRules = kept;
+}
+
 /// From the start to a minute after it: the list is downloaded, pinged and checked through.
 Task<> startAndRunAMinute(AppController& app, ui::Window& window)
 {
@@ -317,6 +355,9 @@ Task<> measure(AppController& app, ui::Window& window)
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
     measureJudging("judge_1000", 1000);
+    stage("split page");  // Before the long list, whose pings would go on meanwhile.
+    co_await measureSplitPage(app, window, 1000);
+    co_await measureSplitPage(app, window, 10000);
     stage("long list");
     co_await measureLongList(app, window, 100'000);
     stage("done");

@@ -1,11 +1,14 @@
 """A rule typed into the real window reaches the real core."""
 
 import json
+import subprocess
+import time
 import urllib.request
 
 import pytest
 
 from lab.network import CARD_ADDRESS
+from lab.paths import TOOLS
 from lab.profile import SUBSCRIPTION_URL, TRACE_URL
 from lab.waiting import wait_until
 
@@ -91,3 +94,32 @@ def test_saved_block_rule_reconnects_once_is_enforced_explained_and_comes_back_b
     with pytest.raises(OSError):
         fetch_as_another_device("https://foreign1.test/")
     assert app.log.count("vpn: reconnected") == 3  # One for each save and one for the import.
+
+
+def test_a_thousand_rules_open_at_once_keep_the_window_answering_and_save_with_a_new_one(lab, app):
+    rules = [{"value": f"s{n}.example", "action": "direct"} for n in range(1000)]
+    app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "win": [436, 700], "userRules": rules})
+    window = app.wait_for_window()
+    after(window, window.click, 360, 665)  # The settings tab.
+
+    width = window.rect.width
+    tab_bar = lambda: window._pixels()[-3 * width * 60:]  # The page covers it; the pressed row is far above it.
+    shown_before = tab_bar()
+    probe = lab.wine.start(TOOLS / "answer_probe.exe", "8", stdout=subprocess.PIPE, text=True)
+    time.sleep(1)
+    began = time.monotonic()
+    window.click(220, 125)  # Split tunnelling.
+    wait_until(lambda: tab_bar() != shown_before, "the page")
+    opened = time.monotonic() - began
+    waits, _ = probe.communicate(timeout=60)
+    print(f"Opened in {opened:.2f} s; the window's waits of over 50 ms, and the longest:", waits, sep="\n")
+    assert probe.returncode == 0 and opened < 1.5
+    assert float(waits.split()[-1]) <= 100
+
+    window.wait_until_still(0.4)
+    after(window, window.key, *["shift+Tab"] * 5, "Return")  # From the page's end back to "Add a rule".
+    window.type("new.example")
+    after(window, window.key, "Return")
+    after(window, window.click, 395, 64)  # Save.
+    saved = wait_until(lambda: len(app.settings.get("userRules", [])) == 1001 and app.settings, "the new rule saved")
+    assert saved["userRules"] == [*rules, {"value": "new.example", "action": "proxy"}]

@@ -74,6 +74,14 @@ RuleControls::RuleControls(const AppController& controller, UserRule rule, Actio
     refresh();
 }
 
+void RuleControls::setRule(UserRule rule)
+{
+    rule_ = std::move(rule);
+    value->setText(rule_.value);
+    server->setValue(rule_.server.value_or(QString()));
+    refresh();
+}
+
 void RuleControls::changed()
 {
     refresh();

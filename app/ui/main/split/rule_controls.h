@@ -6,6 +6,8 @@
 
 namespace kivo::ui {
 
+class ServerChoiceButton;
+
 /// The controls that edit one rule, for a row of the list and for the dialog of a new rule. The owner lays them out
 /// and keeps this object as long as they live.
 class RuleControls {
@@ -16,11 +18,13 @@ public:
 
     /// With its value as typed.
     const UserRule& rule() const { return rule_; }
+    /// Shows another rule, without a word to the owner.
+    void setRule(UserRule rule);
 
     SegmentedChoice<bool>* kind;
     TextField* value;
     SegmentedChoice<RuleAction>* action;
-    QWidget* server;
+    ServerChoiceButton* server;
 
 private:
     void changed();

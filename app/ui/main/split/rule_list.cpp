@@ -2,11 +2,24 @@
 
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/split/rule_controls.h"
+#include "app/ui/main/split/server_choice_button.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <bit>
 
 namespace kivo::ui {
 namespace {
+
+constexpr int kSpacing = 6;
+/// Rows beyond the view, on each side, in parts of its height: a step of the wheel or the keyboard finds them made.
+constexpr double kReach = 0.5;
+constexpr qsizetype kWidthsKept = 64;
+/// Rows that left the view, kept to show the next ones: making a row takes longer than a frame.
+constexpr size_t kSparesKept = 12;
 
 class DragHandle : public IconButton {
 public:
@@ -16,6 +29,7 @@ public:
     }
 
     std::function<void(QPoint)> onDrag;  ///< With a global position.
+    Action onDrop;
     std::function<void(int)> onStep;
 
 private:
@@ -23,6 +37,13 @@ private:
     {
         if (event->buttons() & Qt::LeftButton)
             onDrag(event->globalPosition().toPoint());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        IconButton::mouseReleaseEvent(event);
+        if (!(event->buttons() & Qt::LeftButton))
+            onDrop();
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -39,117 +60,296 @@ private:
 /// One line where there is room for it, else two; and a further one for the server of a rule through the VPN.
 class RuleRowView : public Box {
 public:
-    RuleRowView(const AppController& controller, const UserRule& rule, Action onEdited)
+    RuleRowView(const AppController& controller, const UserRule& rule, std::function<void(RuleRowView*)> onEdited)
         : Box(6), controls(controller, rule, [this, onEdited] {
               refresh();
-              onEdited();
+              onEdited(this);
           })
     {
-        constexpr int kIndent = 34;
-        auto* what = row(6, {handle, controls.kind, expanded(controls.value->compact())});
-        auto* where = row(2, {expanded(controls.action), remove->compact()->tint(color::kMuted)});
-        auto* lines = add(column(6, {what, where}));
+        what_ = row(6, {handle, controls.kind, expanded(controls.value->compact())});
+        where_ = row(2, {expanded(controls.action), remove->compact()->tint(color::kMuted)});
+        lines_ = add(column(6, {what_, where_}));
         serverLine_ = add(row(8, {label("Сервер:"_tr, type::kCaption), controls.server})->pad(kIndent + 4, 0, 0, 0));
         pad(6, 8)->on(surface::kPanel);
-
-        onResize(this, [=](QSize size) {
-            const bool wide = size.width() >= 660;
-            expanded(what, wide ? 6 : 0);
-            expanded(where, wide ? 5 : 0)->pad(wide ? 0 : kIndent, 0, 0, 0);
-            lines->setFlex(wide ? Flex{Flex::Direction::row, 6, Align::center} : Flex{.spacing = 6});
-        });
+        onResize(this, [this](QSize size) { fit(size.width()); });
         refresh();
     }
 
+    /// Lays the row out for a width.
+    void fit(int width)
+    {
+        const bool wide = width >= 660;
+        expanded(what_, wide ? 6 : 0);
+        expanded(where_, wide ? 5 : 0)->pad(wide ? 0 : kIndent, 0, 0, 0);
+        lines_->setFlex(wide ? Flex{Flex::Direction::row, 6, Align::center} : Flex{.spacing = 6});
+    }
+
+    /// Shows another rule, as a row that scrolls into view takes the place of one that left.
+    void bind(quint64 entry, const UserRule& rule)
+    {
+        this->entry = entry;
+        controls.setRule(rule);
+        refresh();
+    }
+
+    quint64 entry = 0;  ///< Whose rule it shows.
     RuleControls controls;
     DragHandle* const handle = new DragHandle;
     IconButton* const remove = iconButton(Icon::close, "Удалить правило"_tr, {});
 
 private:
+    static constexpr int kIndent = 34;
+
     void refresh() { setShown(serverLine_, controls.rule().action == RuleAction::proxy); }
 
+    Box* what_;
+    Box* where_;
+    Box* lines_;
     QWidget* serverLine_;
 };
 
 RuleListView::RuleListView(const AppController& controller, Action onEdited)
-    : Box(6), controller_(controller), onEdited_(std::move(onEdited))
-{}
+    : controller_(controller),
+      onEdited_(std::move(onEdited)),
+      plain_(new RuleRowView(controller, {.action = RuleAction::direct}, [](RuleRowView*) {})),
+      proxied_(new RuleRowView(controller, {.action = RuleAction::proxy}, [](RuleRowView*) {}))
+{
+    for (RuleRowView* measure : {plain_, proxied_}) {
+        measure->setParent(this);
+        measure->hide();
+    }
+    onPlacementChanged(this, this, [this] { place(); });
+}
 
 QList<UserRule> RuleListView::rules() const
 {
     QList<UserRule> rules;
-    for (const RuleRowView* line : rows_)
-        rules.append(line->controls.rule());
+    rules.reserve(entries_.size());
+    for (const Entry& entry : entries_)
+        rules.append(entry.rule);
     return rules;
 }
 
 void RuleListView::setRules(const QList<UserRule>& rules)
 {
-    clear();
-    rows_.clear();
-    for (const auto& rule : rules)
-        addRow(rule);
-    renumber();
+    entries_.clear();
+    for (const UserRule& rule : rules)
+        entries_.append({nextId_++, rule});
+    for (const auto& [id, line] : std::exchange(live_, {}))
+        discard(line);
+    order_.clear();
+    changed();
 }
 
 void RuleListView::append(const UserRule& rule)
 {
-    for (RuleRowView* line : QList(rows_)) {
-        if (line->controls.rule().value.trimmed().isEmpty())
-            removeRow(line);
+    entries_.removeIf([](const Entry& entry) { return entry.rule.value.trimmed().isEmpty(); });
+    std::erase_if(live_, [this](const auto& line) {
+        if (indexOf(line.first) >= 0)
+            return false;
+        discard(line.second);
+        return true;
+    });
+    order_.clear();
+    entries_.append({nextId_++, rule});
+    changed();
+    onEdited_();
+}
+
+QSize RuleListView::sizeHint() const
+{
+    return {preferredWidth(proxied_), heightForWidth(width())};
+}
+
+int RuleListView::heightForWidth(int width) const
+{
+    int end = 0;
+    if (width == topsWidth_) {
+        end = tops_.back();
+    } else {
+        for (const Entry& entry : entries_)
+            end += heightOf(entry.rule, width) + kSpacing;
     }
-    addRow(rule);
-    renumber();
-    onEdited_();
+    return std::max(0, end - kSpacing);
 }
 
-void RuleListView::addRow(const UserRule& rule)
+qsizetype RuleListView::indexOf(Id id) const
 {
-    auto* line = add(new RuleRowView(controller_, rule, onEdited_));
-    rows_.append(line);
-    line->remove->setAction([this, line] { removeRow(line); });
-    line->handle->onDrag = [this, line](QPoint position) { dragRow(line, position); };
-    line->handle->onStep = [this, line](int step) { moveRow(line, rows_.indexOf(line) + step); };
+    const auto found = std::ranges::find(entries_, id, &Entry::id);
+    return found == entries_.end() ? -1 : found - entries_.begin();
 }
 
-void RuleListView::removeRow(RuleRowView* line)
+int RuleListView::heightOf(const UserRule& rule, int width) const
 {
-    rows_.removeOne(line);
-    discard(line);
-    renumber();
-    onEdited_();
+    auto known = heights_.constFind(width);
+    if (known == heights_.cend()) {
+        if (heights_.size() >= kWidthsKept)  // A window resized by hand passes through hundreds.
+            heights_.clear();
+        const auto measured = [width](RuleRowView* line) {
+            line->fit(width);
+            return heightFor(line, width);
+        };
+        known = heights_.insert(width, {measured(plain_), measured(proxied_)});
+    }
+    return rule.action == RuleAction::proxy ? known->second : known->first;
 }
 
-void RuleListView::moveRow(RuleRowView* line, qsizetype to)
+const std::vector<int>& RuleListView::tops() const
 {
-    if (to < 0 || to >= rows_.size() || rows_[to] == line)
+    if (topsWidth_ != width()) {
+        tops_.assign(1, 0);
+        for (const Entry& entry : entries_)
+            tops_.push_back(tops_.back() + heightOf(entry.rule, width()) + kSpacing);
+        topsWidth_ = width();
+    }
+    return tops_;
+}
+
+/// After a change of the rows or of a row's height.
+void RuleListView::changed()
+{
+    topsWidth_ = -1;
+    updateGeometry();
+    place();
+}
+
+void RuleListView::place()
+{
+    // Making a row may lay the page out at once, which may resize the list and come back here.
+    placementDue_ = true;
+    if (placing_ || !isVisible())
         return;
-    rows_.move(rows_.indexOf(line), to);
-    layout()->removeWidget(line);
-    insert(int(to), line);
-    layout()->activate();
-    renumber();
-    if (ScrollArea* area = ScrollArea::around(this))
-        area->reveal(line, 160ms);
+    const QScopedValueRollback busy(placing_, true);
+    while (std::exchange(placementDue_, false))
+        fillLiveRows();
+}
+
+void RuleListView::fillLiveRows()
+{
+    const ScrollArea* area = ScrollArea::around(this);
+    const QWidget* viewport = area ? static_cast<const QWidget*>(area) : window();
+    const QRect view(mapFrom(viewport, QPoint()), viewport->size());
+    const int reach = int(view.height() * kReach);
+    const auto& tops = this->tops();
+    const auto count = qsizetype(entries_.size());
+    // A row runs from its top to the next one's.
+    const auto first = std::ranges::upper_bound(tops, view.top() - reach) - tops.begin() - 1;
+    const auto end = std::min(count, qsizetype(std::ranges::lower_bound(tops, view.bottom() + reach) - tops.begin()));
+
+    std::vector<qsizetype> shown;
+    for (auto index = std::max<qsizetype>(0, first); index < end; ++index)
+        shown.push_back(index);
+    const QWidget* focus = QApplication::focusWidget();
+    for (const auto& [id, line] : live_) {
+        if (id == dragged_ || (focus && line->isAncestorOf(focus)))
+            shown.push_back(indexOf(id));
+    }
+    if (count > 0)
+        shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.
+    std::ranges::sort(shown);
+    const auto [repeated, last] = std::ranges::unique(shown);
+    shown.erase(repeated, last);
+
+    std::map<Id, RuleRowView*> live;
+    std::vector<RuleRowView*> order;
+    for (const qsizetype index : shown) {
+        if (auto kept = live_.extract(entries_[index].id))
+            live.insert(std::move(kept));
+    }
+    for (const auto& [id, line] : std::exchange(live_, {})) {
+        if (spares_.size() < kSparesKept) {
+            spares_.push_back(line);
+            line->hide();
+        } else {
+            discard(line);
+            order_.clear();  // Its address may come back.
+        }
+    }
+    for (const qsizetype index : shown) {
+        const Entry& entry = entries_[index];
+        RuleRowView*& line = live[entry.id];
+        if (!line && !spares_.empty()) {
+            line = spares_.back();
+            spares_.pop_back();
+            line->bind(entry.id, entry.rule);
+        } else if (!line) {
+            line = makeRow(entry.id, entry.rule);
+        }
+        line->setGeometry(0, tops[index], width(), heightOf(entry.rule, width()));
+        if (const QString number = QString::number(index); line->handle->objectName() != "rule handle " + number) {
+            line->handle->setObjectName("rule handle " + number);
+            line->controls.value->setObjectName("rule value " + number);
+            line->controls.server->setObjectName("rule server " + number);
+        }
+        if (line->isHidden())
+            line->show();
+        order.push_back(line);
+    }
+    if (order != order_) {
+        for (RuleRowView* line : order)
+            line->raise();  // Children in the order of the rows are the tab order.
+        order_ = order;
+    }
+    live_ = std::move(live);
+}
+
+RuleRowView* RuleListView::makeRow(Id id, const UserRule& rule)
+{
+    auto* line = new RuleRowView(controller_, rule, [this](RuleRowView* edited) { this->edited(edited); });
+    line->entry = id;
+    line->setParent(this);
+    line->remove->setAction([this, line] { removeRow(line->entry); });
+    line->handle->onDrag = [this, line](QPoint position) { dragRow(line->entry, position); };
+    line->handle->onDrop = [this] { dragged_ = 0; };
+    line->handle->onStep = [this, line](int step) { moveRow(line->entry, indexOf(line->entry) + step); };
+    return line;
+}
+
+void RuleListView::edited(RuleRowView* line)
+{
+    UserRule& rule = entries_[indexOf(line->entry)].rule;
+    const bool resized = (rule.action == RuleAction::proxy) != (line->controls.rule().action == RuleAction::proxy);
+    rule = line->controls.rule();
+    if (resized)
+        changed();
+    onEdited_();
+}
+
+void RuleListView::removeRow(Id id)
+{
+    entries_.removeAt(indexOf(id));
+    if (const auto line = live_.extract(id))
+        discard(line.mapped());
+    order_.clear();
+    changed();
+    onEdited_();
+}
+
+void RuleListView::moveRow(Id id, qsizetype to)
+{
+    const qsizetype from = indexOf(id);
+    if (to < 0 || to >= entries_.size() || to == from)
+        return;
+    entries_.move(from, to);
+    changed();
+    if (ScrollArea* area = ScrollArea::around(this); area && live_.contains(id))
+        area->reveal(live_.at(id), 160ms);
 }
 
 /// The row goes after every other row whose middle lies above the pointer.
-void RuleListView::dragRow(RuleRowView* line, QPoint position)
+void RuleListView::dragRow(Id id, QPoint position)
 {
+    dragged_ = id;
     const int y = mapFromGlobal(position).y();
-    moveRow(line, std::ranges::count_if(rows_, [&](const RuleRowView* other) {
-                return other != line && other->geometry().center().y() < y;
-            }));
-}
-
-void RuleListView::renumber()
-{
-    for (int index = 0; RuleRowView * line : std::as_const(rows_)) {
-        const QString number = QString::number(index++);
-        line->handle->setObjectName("rule handle " + number);
-        line->controls.value->setObjectName("rule value " + number);
-        line->controls.server->setObjectName("rule server " + number);
+    const auto& tops = this->tops();
+    const auto middleAbove = [&](qsizetype index) { return (tops[index] + tops[index + 1] - kSpacing) / 2 < y; };
+    // The middles go down with the index, so those above come first.
+    qsizetype above = 0;
+    for (qsizetype step = std::bit_floor(size_t(entries_.size())); step > 0; step /= 2) {
+        if (above + step <= entries_.size() && middleAbove(above + step - 1))
+            above += step;
     }
+    moveRow(id, above - (middleAbove(indexOf(id)) ? 1 : 0));
 }
 
 }  // namespace kivo::ui

@@ -30,6 +30,12 @@ ServerChoiceButton::ServerChoiceButton(const Servers& servers, const AppState& s
     keepFresh(this, [this] { refresh(); }).onChanged(state);
 }
 
+void ServerChoiceButton::setValue(QString value)
+{
+    value_ = std::move(value);
+    refresh();
+}
+
 void ServerChoiceButton::refresh()
 {
     const MenuEntry fallback = defaultEntry(default_);

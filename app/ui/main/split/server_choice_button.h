@@ -18,6 +18,9 @@ public:
     ServerChoiceButton(const Servers& servers, const AppState& state, Default fallback, QString value,
                        std::function<void(QString)> onChanged);
 
+    /// Shows another value, without a word to the owner.
+    void setValue(QString value);
+
 private:
     void refresh();
     Task<> showProgramServerMenu();

@@ -35,10 +35,13 @@ public:
               named(label({}, type::kLabel.weighted(500).in(color::kError))->selectable(), "split error"), 3,
               color::kError, {10, 0, 0, 0}))
     {
-        // It can name every list of the geo data: whole, it scrolls within a part of the page.
-        auto* errorText = scrolling(padded({2, 8, 12, 4}, error_));  // Its "Ещё" lines up with the text.
-        errorText->setMaximumHeight(240);
-        errorArea_ = padded({16, 8, 16, 12}, column(0, {errorText})->on(surface::tinted(color::kError, 0.08, 0.35)));
+        // It can name every list of the geo data: whole, it scrolls within a third of the window, and its "Свернуть"
+        // stays below, in reach however far it is scrolled.
+        auto* errorText = scrolling(padded({2, 8, 12, 4}, error_));
+        errorText->setMaximumHeight(160);
+        auto* fold = padded({2, 0, 12, 4}, aligned(error_->moreButton(), Align::start));  // Lined up with the text.
+        errorArea_ =
+            padded({16, 8, 16, 12}, column(0, {errorText, fold})->on(surface::tinted(color::kError, 0.08, 0.35)));
         auto* sections = column(20, {programs_, makeRulesSection(), makeFilesSection()})->pad(16, 4, 16, 20);
         setBody(column(0, {expanded(scrolling(sections)), errorArea_}));
         setActions({named(textButton("Сохранить"_tr, [this] { spawn(saveSplitSettings()); }), "save exclusions")});
@@ -55,12 +58,14 @@ private:
             "«Через VPN» можно выбрать свой сервер: сайт пойдёт через него, какой бы сервер ни был выбран "
             "на главном экране. Если такого сервера в подписке больше нет, сайт идёт через основной."_tr;
         const auto checkRoute = [this] { showRouteCheckDialog(controller_, hasUnsavedChanges()); };
-        auto* buttons =
-            wrap(8, {growing(named(tonalButton(
-                                       "Добавить правило"_tr, [this] { spawn(addRule()); }, Icon::add),
-                                   "add rule")),
-                     growing(named(outlinedButton("Проверка маршрута"_tr, checkRoute, Icon::altRoute), "check route")),
-                     growing(outlinedButton("Геофайлы"_tr, [this] { spawn(showGeoLists()); }, Icon::listAlt))});
+        // Where the three do not fit in a row, the one that adds goes on its own above the two that look.
+        auto* looks =
+            row(8, {expanded(named(outlinedButton("Проверка маршрута"_tr, checkRoute, Icon::altRoute), "check route")),
+                    expanded(outlinedButton("Геофайлы"_tr, [this] { spawn(showGeoLists()); }, Icon::listAlt))});
+        auto* buttons = wrap(8, {growing(named(tonalButton(
+                                                   "Добавить правило"_tr, [this] { spawn(addRule()); }, Icon::add),
+                                               "add rule")),
+                                 growing(looks)});
         return section("Свои правила"_tr, column(10, {rules_, buttons}), about);
     }
 

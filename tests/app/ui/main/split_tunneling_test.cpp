@@ -2,6 +2,7 @@
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/layer.h"
 #include "app/ui/kit/scroll_area.h"
+#include "app/ui/kit/text_field.h"
 #include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
@@ -91,6 +92,65 @@ TEST_F(SplitPage, SavedRulesReconnectOnceAndTheRouteCheckExplainsThem)
     }
 }
 
+TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
+{
+    const auto serverOf = [](int n) { return n % 6 ? std::nullopt : std::optional<QString>("203.0.113.2:443"); };
+    for (int n = 0; n < 1000; ++n)
+        stored.userRules.append(
+            {.value = QString("s%1.test").arg(n), .action = RuleAction(n % 2), .server = serverOf(n)});
+    openSplitPage();
+    const auto rows = [this] {
+        return ui.window().findChildren<ui::TextField*>(QRegularExpression("^rule value ")).size();
+    };
+    EXPECT_LT(rows(), 40);
+
+    auto* area = ui::ScrollArea::around(ui.find("rule value 0"));
+    area->scrollTo(area->maxOffset() / 2);
+    ui.settle();
+    EXPECT_LT(rows(), 40);
+    const auto* middle = ui.window().findChildren<ui::TextField*>(QRegularExpression("^rule value 5\\d\\d$")).value(0);
+    ASSERT_TRUE(middle);
+    const int index = middle->objectName().section(' ', 2).toInt();
+    EXPECT_EQ(middle->text(), QString("s%1.test").arg(index));
+    for (const QWidget* server : ui.window().findChildren<QWidget*>(QRegularExpression("^rule server \\d+$"))) {
+        const int n = server->objectName().section(' ', 2).toInt();
+        if (server->isVisible()) {  // Through the VPN, some in rows that were made for other rules.
+            const QStringList shown = ui.texts(server);
+            EXPECT_TRUE(shown.contains(serverOf(n) ? "Berlin" : "Основной сервер"))
+                << n << shown.join(' ').toStdString();
+        }
+    }
+
+    ui.fill(middle->objectName(), "edited.test");
+    ui.find(QString("rule handle %1").arg(index))->setFocus();
+    ui.key(Qt::Key_Up);
+    area->scrollTo(0);
+    ui.settle();
+    area->scrollTo(area->maxOffset() / 2);  // The edited row, made again.
+    ui.settle();
+    EXPECT_EQ(ui.find<ui::TextField>(QString("rule value %1").arg(index - 1))->text(), "edited.test");
+
+    ui.click("save exclusions");
+    QList<UserRule> expected = stored.userRules;
+    expected[index].value = "edited.test";
+    expected.move(index, index - 1);
+    EXPECT_TRUE(app.settings.userRules == expected) << savedRules().section(' ', index - 2, index + 1).toStdString();
+}
+
+TEST_F(SplitPage, NarrowTheRuleButtonsLieAlikeInBothLanguagesAddingAloneAboveTheTwoThatLook)
+{
+    openSplitPage();
+    for (const auto& [language, geofiles] :
+         {std::pair{i18n::Language::ru, "Геофайлы"}, {i18n::Language::en, "Geofiles"}}) {
+        i18n::setUiLanguage(language);
+        ui.settle();
+        const auto top = [this](const char* name) { return ui.find(name)->mapTo(&ui.window(), QPoint()).y(); };
+        EXPECT_LT(top("add rule"), top("check route"));
+        EXPECT_EQ(top("check route"), top(geofiles));
+    }
+    i18n::setUiLanguage(i18n::Language::ru);
+}
+
 TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
 {
     openSplitPage();
@@ -122,6 +182,7 @@ TEST_F(SplitPage, AMissingGeoEntryNamesEveryListInAFewLinesThatOpenToAll)
     ui.click("Ещё");
     EXPECT_GT(error->height(), 300);
     EXPECT_LE(ui::ScrollArea::around(error)->height(), 240);
+    EXPECT_FALSE(ui.find("Свернуть")->visibleRegion().isEmpty());  // In reach with the text scrolled to its top.
     ui.click("Свернуть");
     EXPECT_LT(error->height(), 100);
 }
