@@ -139,6 +139,19 @@ TEST_F(Controls, AParagraphEndsWithTwoWordsWhereTheLineBeforeHasRoomToGive)
     }
 }
 
+TEST_F(Controls, WordsKeptTogetherThatOutgrowALineBreakAtTheirBlanksNotInsideAWord)
+{
+    for (const QString text : {"Осталось 149 ГБ из 200 ГБ", "Максимум за 1 день, 12.06", "in 58 s on 12 a b c d"}) {
+        const std::unique_ptr<Label> shown(label(text));
+        int widest = 0;
+        for (const QString& word : text.split(' '))
+            widest = std::max(widest, type::kBody.widthOf(word));
+        for (int width = widest + 2; width < type::kBody.widthOf(text); width += 4) {
+            EXPECT_EQ(shown->linesAt(width).join(' '), text) << width;
+        }
+    }
+}
+
 TEST_F(Controls, ASelectableLabelCopiesWhatWasDraggedOver)
 {
     ui.show(column(0, {label("geosite:example")->selectable()}));
