@@ -4,6 +4,7 @@
 #include "app/ui/kit/paint.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -112,13 +113,16 @@ QString withWordsKept(const QString& text, const TextStyle& style, int width)
         "(?<=^\\p{L}|\\s\\p{L}|^\\p{Cyrillic}{2}|\\s\\p{Cyrillic}{2}) (?=\\S)|(?<=\\d) (?=\\p{L})| (?=\u2014)"));
     QString joined = text;
     joined.replace(kept, QStringLiteral("\u00A0"));
+    if (joined == text)
+        return joined;
+    const QFontMetricsF metrics(style.font());
     const auto breaks = [](QChar character) { return character == u' ' || character == QChar::LineSeparator; };
     for (qsizetype start = 0, end = 0; start < joined.size(); start = end + 1) {
         end = start;
         while (end < joined.size() && !breaks(joined.at(end)))
             ++end;
         const QStringView run = QStringView(joined).mid(start, end - start);
-        if (run != QStringView(text).mid(start, end - start) && style.widthOf(run.toString()) > width)
+        if (run != QStringView(text).mid(start, end - start) && metrics.horizontalAdvance(run.toString()) > width)
             for (qsizetype index = start; index < end; ++index)
                 joined[index] = text.at(index);
     }
