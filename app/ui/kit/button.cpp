@@ -90,9 +90,8 @@ void Button::paintContent(Painter& painter)
         return;
     }
 
-    constexpr int kTightInset = 8;
     const int iconWidth = hasIcon ? iconSize() + kIconGap : 0;
-    const int labelWidth = std::min(style.widthOf(label_.value()), width() - 2 * kTightInset - iconWidth);
+    const int labelWidth = std::min(style.widthOf(label_.value()), width() - 2 * cutInset() - iconWidth);
     const int left = (width() - iconWidth - labelWidth) / 2 - (hasIcon ? 1 : 0);
     const QRectF iconRect(left, 0, iconSize(), height());
     if (spin_.running())

@@ -35,6 +35,8 @@ protected:
     double opacity() const override;
     virtual TextStyle labelStyle() const;
     virtual int inset() const { return look_ == Look::text || compact_ ? 10 : 18; }
+    /// The room left at each side when the label is cut to fit: less than the inset, so that more of it shows.
+    virtual int cutInset() const { return 8; }
 
 private:
     int iconSize() const { return compact_ ? 16 : 18; }
@@ -62,6 +64,7 @@ protected:
     Surface currentSurface() const override;
     TextStyle labelStyle() const override { return Button::labelStyle().bold(); }
     int inset() const override { return 12; }
+    int cutInset() const override { return inset(); }
 };
 
 /// A round button that shows only an icon; its tooltip is also its name for screen readers.

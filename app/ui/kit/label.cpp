@@ -4,6 +4,7 @@
 #include "app/ui/kit/paint.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -104,12 +105,28 @@ namespace {
 
 /// A dash never starts a line, a word of one letter never ends one ("a message"), nor does a Russian word of two ("не
 /// подтверждена"), and a number stays with the word after it ("+7 days", "30 s"): the blank between them does not
-/// break. The text keeps its length, so that positions in it stay valid.
-QString withWordsKept(QString text)
+/// break. Words kept together that are wider than a line keep their blanks, so that they break there and not inside a
+/// word ("149 ГБ из 200 ГБ"). The text keeps its length, so that positions in it stay valid.
+QString withWordsKept(const QString& text, const TextStyle& style, int width)
 {
     static const QRegularExpression kept(QStringLiteral(
         "(?<=^\\p{L}|\\s\\p{L}|^\\p{Cyrillic}{2}|\\s\\p{Cyrillic}{2}) (?=\\S)|(?<=\\d) (?=\\p{L})| (?=\u2014)"));
-    return text.replace(kept, QStringLiteral("\u00A0"));
+    QString joined = text;
+    joined.replace(kept, QStringLiteral("\u00A0"));
+    if (joined == text)
+        return joined;
+    const QFontMetricsF metrics(style.font());
+    const auto breaks = [](QChar character) { return character == u' ' || character == QChar::LineSeparator; };
+    for (qsizetype start = 0, end = 0; start < joined.size(); start = end + 1) {
+        end = start;
+        while (end < joined.size() && !breaks(joined.at(end)))
+            ++end;
+        const QStringView run = QStringView(joined).mid(start, end - start);
+        if (run != QStringView(text).mid(start, end - start) && metrics.horizontalAdvance(run.toString()) > width)
+            for (qsizetype index = start; index < end; ++index)
+                joined[index] = text.at(index);
+    }
+    return joined;
 }
 
 bool endsParagraph(const QTextLayout& layout, int index)
@@ -149,8 +166,8 @@ std::map<int, int> balancedEnds(const QTextLayout& layout)
 std::unique_ptr<QTextLayout> Label::layOut(int width) const
 {
     const auto make = [&](const std::map<int, int>& ends) {
-        auto layout =
-            std::make_unique<QTextLayout>(withWordsKept(text().replace('\n', QChar::LineSeparator)), style_.font());
+        auto layout = std::make_unique<QTextLayout>(
+            withWordsKept(text().replace('\n', QChar::LineSeparator), style_, width), style_.font());
         QTextOption option(alignment_);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);

@@ -56,6 +56,18 @@ TEST_F(Controls, AButtonFiresByMouseAndKeyUnlessBusyOrDisabled)
     EXPECT_EQ(taps, 3);
 }
 
+TEST_F(Controls, AChipThatCutsItsLabelKeepsItsInsets)
+{
+    auto* chip = new ChipButton(color::kError, Icon::refresh, "Повторить загрузку 10.20.30 ещё раз", {});
+    ui.show(column(0, {withWidth(chip, 120)})->align(Align::start));
+    const QImage image = ui.window().grab(QRect(chip->mapTo(&ui.window(), QPoint()), chip->size())).toImage();
+    const double scale = image.devicePixelRatio();
+    const int fill = image.pixelColor(int(2 * scale), image.height() / 2).red();
+    for (int x = int(2 * scale); x < int(12 * scale); ++x)  // Between the border and the icon, only the fill.
+        for (int y = image.height() / 4; y < 3 * image.height() / 4; ++y)
+            ASSERT_LT(std::abs(image.pixelColor(x, y).red() - fill), 16) << x << ", " << y;
+}
+
 TEST_F(Controls, ChoicesShowOnlyWhatTheyAreGiven)
 {
     QList<int> asked;
@@ -124,6 +136,19 @@ TEST_F(Controls, AParagraphEndsWithTwoWordsWhereTheLineBeforeHasRoomToGive)
         const std::unique_ptr<Label> shown(label(text));
         EXPECT_EQ(shown->linesAt(text == "aaa bbb ccc" ? type::kBody.widthOf("aaa bbb") + 2 : width), lines)
             << text.toStdString();
+    }
+}
+
+TEST_F(Controls, WordsKeptTogetherThatOutgrowALineBreakAtTheirBlanksNotInsideAWord)
+{
+    for (const QString text : {"Осталось 149 ГБ из 200 ГБ", "Максимум за 1 день, 12.06", "in 58 s on 12 a b c d"}) {
+        const std::unique_ptr<Label> shown(label(text));
+        int widest = 0;
+        for (const QString& word : text.split(' '))
+            widest = std::max(widest, type::kBody.widthOf(word));
+        for (int width = widest + 2; width < type::kBody.widthOf(text); width += 4) {
+            EXPECT_EQ(shown->linesAt(width).join(' '), text) << width;
+        }
     }
 }
 
