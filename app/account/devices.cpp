@@ -22,6 +22,22 @@ void checkChange(const CabinetAnswer& answer, const char* failure)
         throw CabinetError(i18n::tr(answer.status == 429 ? kTooManyAttempts : failure));
 }
 
+/// A list of thousands of devices is megabytes of text, which the window does not wait for while it is parsed.
+Task<std::optional<Json>> parseAside(CabinetAnswer answer)
+{
+    co_return co_await runOnWorker([body = answer.body] { return json::parse(body); });
+}
+
+Task<Json> readListAnswer(CabinetAnswer answer)
+{
+    if (answer.status != 200)
+        co_return readCabinetAnswer(answer);  // Throws the cabinet's error.
+    const auto parsed = co_await parseAside(answer);
+    if (!parsed || !parsed->is_object())
+        throw UnreadableAnswerError();
+    co_return *parsed;
+}
+
 }  // namespace
 
 Devices::Devices(Context context, CabinetCalls& calls, Account& account)
@@ -111,12 +127,14 @@ Task<DeviceList> Devices::checkDeviceList()
 
 Task<DeviceList> Devices::getDevices(CabinetCall& call, bool withClients)
 {
-    const Json answer = readCabinetAnswer(co_await call.send(CabinetRequest::get("subscription/devices")));
+    const Json answer = co_await readListAnswer(co_await call.send(CabinetRequest::get("subscription/devices")));
     if (withClients) {
         // Only details: when they cannot be had, those of the last time serve.
         const auto programs = co_await orNone(call.send(CabinetRequest::get("app/devices")));
-        if (programs && programs->status == 200 && programs->parsed().is_object())
-            appDevicesCache_ = readAppDevices(programs->parsed());
+        if (programs && programs->status == 200) {
+            if (const auto parsed = co_await parseAside(*programs); parsed && parsed->is_object())
+                appDevicesCache_ = readAppDevices(*parsed);
+        }
     }
 
     const DeviceList list = readDevices(answer, appDevicesCache_);

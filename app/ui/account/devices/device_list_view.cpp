@@ -84,9 +84,17 @@ void DeviceListView::refresh()
     showUndoStrip();
     error_->setText(flow_.error());
 
-    filter_->setDevices(list);
-    list.removeIf([this](const DeviceRecord& device) { return !filter_->admits(device); });
-    cards_->setDevices(list, time);
+    std::vector<DeviceKind> kinds;
+    kinds.reserve(list.size());
+    for (const DeviceRecord& device : list)
+        kinds.push_back(deviceKind(device));
+    filter_->setKinds(kinds);
+    DeviceList shown;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (filter_->admits(kinds[index]))
+            shown.append(list[index]);
+    }
+    cards_->setDevices(shown, time);
 }
 
 void DeviceListView::showPlaces(qint64 count)
