@@ -34,6 +34,10 @@ void WindowedColumn::setKeys(const QStringList& keys)
     }
     keys_ = keys;
     keys_.removeDuplicates();
+    kinds_.clear();
+    kinds_.reserve(keys_.size());
+    for (const QString& key : std::as_const(keys_))
+        kinds_.push_back(kindOf(key));
     const QSet<QString> listed(keys_.cbegin(), keys_.cend());
     for (auto row = rows_.begin(); row != rows_.end();) {
         if (listed.contains(row.key())) {
@@ -67,8 +71,9 @@ void WindowedColumn::place()
 
     QHash<QString, QWidget*> live;
     int y = 0;
-    for (const QString& key : std::as_const(keys_)) {
-        int height = heightOf(key, width);
+    for (qsizetype index = 0; index < keys_.size(); ++index) {
+        const QString& key = keys_[index];
+        int height = heightOf(index, width);
         if (keys_.size() <= kFewestLiveRows || (y + height > top && y < bottom) || kept(key)) {
             QWidget* row = rows_.contains(key) ? rows_.take(key) : makeRow(key);
             if (row->parentWidget() != this)
@@ -79,14 +84,15 @@ void WindowedColumn::place()
             live.insert(key, row);
             heights_.insert(key, height);
             if (!kept(key))
-                typical_.insert(kindOf(key), height);
+                typical_.insert(kinds_[index], height);
         }
         y += height + spacing_;
     }
     for (QWidget* gone : std::as_const(rows_))
         discard(gone);
     rows_ = std::move(live);
-    if (std::max(0, y - spacing_) != this->height())
+    placedHeight_ = std::max(0, y - spacing_);
+    if (placedHeight_ != this->height())
         updateGeometry();
 }
 
@@ -98,11 +104,12 @@ bool WindowedColumn::kept(const QString& key) const
     return row && row->isAncestorOf(QApplication::focusWidget());
 }
 
-int WindowedColumn::heightOf(const QString& key, int width) const
+int WindowedColumn::heightOf(qsizetype index, int width) const
 {
+    const QString& key = keys_[index];
     if (const QWidget* row = rows_.value(key))
         return heightFor(row, width);
-    return heights_.value(key, typical_.value(kindOf(key), kGuessedHeight));
+    return heights_.value(key, typical_.value(kinds_[index], kGuessedHeight));
 }
 
 QSize WindowedColumn::sizeHint() const
@@ -115,9 +122,13 @@ QSize WindowedColumn::sizeHint() const
 
 int WindowedColumn::heightForWidth(int width) const
 {
+    // Each row that changes its height has the rows placed again, so the layout of a long list does not add it up
+    // again at every turn.
+    if (width == measuredWidth_)
+        return placedHeight_;
     int height = 0;
-    for (const QString& key : keys_)
-        height += heightOf(key, width) + spacing_;
+    for (qsizetype index = 0; index < keys_.size(); ++index)
+        height += heightOf(index, width) + spacing_;
     return std::max(0, height - spacing_);
 }
 

@@ -41,14 +41,16 @@ private:
     /// Makes the rows that are due and drops the others, then lays them out.
     void place();
     bool kept(const QString& key) const;
-    int heightOf(const QString& key, int width) const;
+    int heightOf(qsizetype index, int width) const;
 
     int spacing_;
     QStringList keys_;
+    std::vector<int> kinds_;  ///< Of each key.
     QHash<QString, QWidget*> rows_;
     QHash<QString, int> heights_;  ///< At `measuredWidth_`.
     QHash<int, int> typical_;      ///< By kind.
     int measuredWidth_ = -1;
+    int placedHeight_ = 0;  ///< At `measuredWidth_`.
     bool placing_ = false;
 };
 

@@ -25,22 +25,26 @@ DeviceCards::DeviceCards(DevicesFlow& flow, const Devices& devices, Action onCha
 void DeviceCards::setDevices(const DeviceList& list, Time now)
 {
     now_ = now;
-    thisHwid_ = devices_.readOwnHwid();
-    listed_.clear();
+    const auto thisHwid = devices_.readOwnHwid();
+    if (list.isSharedWith(list_) && std::exchange(thisHwid_, thisHwid) == thisHwid)
+        return setKeys(keys());  // Only shows the cards again.
+    thisHwid_ = thisHwid;
+    list_ = list;
+    places_.clear();
     QStringList hwids;
     hwids.reserve(list.size());
-    for (const DeviceRecord& device : list) {
-        listed_.insert(device.hwid, device);
-        hwids.append(device.hwid);
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        places_.insert(list[index].hwid, index);
+        hwids.append(list[index].hwid);
     }
-    if (swipedHwid_ && !listed_.contains(*swipedHwid_))
+    if (swipedHwid_ && !places_.contains(*swipedHwid_))
         swipedHwid_.reset();
     setKeys(hwids);
 }
 
 QWidget* DeviceCards::makeRow(const QString& hwid)
 {
-    auto* card = new DeviceCard(flow_, listed_.value(hwid), [this, hwid] { tapped(hwid); });
+    auto* card = new DeviceCard(flow_, list_[places_.value(hwid)], [this, hwid] { tapped(hwid); });
     auto* remove = textButton("Удалить"_tr, [card] { card->queueRemoval(); }, Icon::delete_)->tint(color::kWhite);
     auto* row = new SwipeToRevealRow(card, named(remove, "confirm remove " + hwid),
                                      [this, hwid](bool open) { swiped(hwid, open); });
@@ -50,7 +54,7 @@ QWidget* DeviceCards::makeRow(const QString& hwid)
 
 void DeviceCards::showRow(const QString& hwid, QWidget* row)
 {
-    const DeviceRecord& device = listed_[hwid];
+    const DeviceRecord& device = list_[places_.value(hwid)];
     const bool own = hwid == thisHwid_;
     cardIn(row)->setDevice(device,
                            {.own = own,
@@ -71,8 +75,8 @@ bool DeviceCards::keepsRow(const QString& hwid) const
 /// A card without a line of details is lower.
 int DeviceCards::kindOf(const QString& hwid) const
 {
-    const auto device = listed_.constFind(hwid);
-    return device != listed_.cend() && (device->country || device->viaVpn || device->clientName || device->platform);
+    const DeviceRecord& device = list_[places_.value(hwid)];
+    return device.country || device.viaVpn || device.clientName || device.platform;
 }
 
 void DeviceCards::tapped(const QString& hwid)

@@ -28,7 +28,8 @@ private:
     DevicesFlow& flow_;
     const Devices& devices_;
     Action onChanged_;
-    QHash<QString, DeviceRecord> listed_;
+    DeviceList list_;
+    QHash<QString, qsizetype> places_;  ///< In `list_`, by hwid.
     Time now_;
     std::optional<QString> thisHwid_;
     std::optional<QString> expandedHwid_;
