@@ -132,7 +132,8 @@ void LanSharingCard::showAddresses(const LanStatus& status)
 void LanSharingCard::showDevices(const LanStatus& status)
 {
     const QStringList& blocked = context_.settings.lanBlocked;
-    const QSet<QString> closed(blocked.cbegin(), blocked.cend());
+    // The card follows every notice of the app; without devices there is nothing to look up.
+    const QSet<QString> closed = status.devices.isEmpty() ? QSet<QString>() : QSet(blocked.cbegin(), blocked.cend());
     QStringList admitted;
     QHash<QString, QString> captions;
     for (const auto& device : status.devices) {
