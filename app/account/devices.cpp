@@ -22,6 +22,27 @@ void checkChange(const CabinetAnswer& answer, const char* failure)
         throw CabinetError(i18n::tr(answer.status == 429 ? kTooManyAttempts : failure));
 }
 
+// A list of thousands of devices is megabytes of text, which the window does not wait for while it is parsed and read.
+
+Task<Json> readListAnswer(CabinetAnswer answer)
+{
+    if (answer.status != 200)
+        co_return readCabinetAnswer(answer);  // Throws the cabinet's error.
+    auto parsed = co_await runOnWorker([body = answer.body] { return json::parse(body); });
+    if (!parsed || !parsed->is_object())
+        throw UnreadableAnswerError();
+    co_return std::move(*parsed);
+}
+
+/// None for a body that is no JSON object.
+Task<std::optional<AppDevices>> readAppDevicesAnswer(CabinetAnswer answer)
+{
+    co_return co_await runOnWorker([body = answer.body] {
+        const auto parsed = json::parse(body);
+        return parsed && parsed->is_object() ? std::optional(readAppDevices(*parsed)) : std::nullopt;
+    });
+}
+
 }  // namespace
 
 Devices::Devices(Context context, CabinetCalls& calls, Account& account)
@@ -111,18 +132,22 @@ Task<DeviceList> Devices::checkDeviceList()
 
 Task<DeviceList> Devices::getDevices(CabinetCall& call, bool withClients)
 {
-    const Json answer = readCabinetAnswer(co_await call.send(CabinetRequest::get("subscription/devices")));
+    Json answer = co_await readListAnswer(co_await call.send(CabinetRequest::get("subscription/devices")));
     if (withClients) {
         // Only details: when they cannot be had, those of the last time serve.
         const auto programs = co_await orNone(call.send(CabinetRequest::get("app/devices")));
-        if (programs && programs->status == 200 && programs->parsed().is_object())
-            appDevicesCache_ = readAppDevices(programs->parsed());
+        if (programs && programs->status == 200) {
+            if (auto read = co_await readAppDevicesAnswer(*programs))
+                appDevicesCache_ = std::move(*read);
+        }
     }
 
-    const DeviceList list = readDevices(answer, appDevicesCache_);
+    const auto limit = field::looseInteger(answer, "device_limit");
+    const DeviceList list = co_await runOnWorker(
+        [answer = std::move(answer), programs = appDevicesCache_] { return readDevices(answer, programs); });
     if (call.current()) {
         devicesFetchedAt_ = now();
-        applyDeviceList(list, field::looseInteger(answer, "device_limit"));
+        applyDeviceList(list, limit);
     }
     co_return list;
 }

@@ -16,11 +16,16 @@ constexpr Duration kMemory = 300s;
 void LanClientTable::record(const QStringList& addresses)
 {
     devices_ = list();
+    QHash<QString, qsizetype> places;
+    for (qsizetype index = 0; index < devices_.size(); ++index)
+        places.insert(devices_[index].ip, index);
     for (const QString& address : addresses) {
-        if (const auto known = std::ranges::find(devices_, address, &LanDevice::ip); known != devices_.end())
-            known->lastSeen = now();
-        else
+        if (const auto known = places.constFind(address); known != places.cend()) {
+            devices_[*known].lastSeen = now();
+        } else {
+            places.insert(address, devices_.size());
             devices_.append({address, now(), now()});
+        }
     }
 }
 
@@ -31,9 +36,10 @@ QList<LanDevice> LanClientTable::list() const
     return recent;
 }
 
-void LanClientTable::forget(const QString& address)
+void LanClientTable::forget(const QStringList& addresses)
 {
-    devices_.removeIf([&](const LanDevice& device) { return device.ip == address; });
+    const QSet<QString> forgotten(addresses.cbegin(), addresses.cend());
+    devices_.removeIf([&](const LanDevice& device) { return forgotten.contains(device.ip); });
 }
 
 bool isPrivateIPv4(const QString& text)

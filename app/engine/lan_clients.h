@@ -19,7 +19,7 @@ public:
     void record(const QStringList& addresses);
     /// In the order in which they first came.
     QList<LanDevice> list() const;
-    void forget(const QString& address);
+    void forget(const QStringList& addresses);
     void clear() { devices_.clear(); }
 
 private:

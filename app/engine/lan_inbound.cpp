@@ -52,8 +52,7 @@ void LanInbound::close()
 
 bool LanInbound::setLanBlocked(const QStringList& addresses)
 {
-    for (const QString& address : addresses)
-        clients_.forget(address);
+    clients_.forget(addresses);
     return !activePort_;
 }
 

@@ -102,10 +102,10 @@ Task<std::optional<LanStatus>> LanSharing::readLanStatus()
 
     const LanAddresses own = co_await listAddresses();
     QStringList peers = co_await listLanPeers(port);
-    peers.removeIf([&](const QString& peer) {
-        return context_.settings.lanBlocked.contains(peer) ||
-               std::ranges::count(own.addresses, peer, &LanAddress::address) > 0;
-    });
+    QSet<QString> leftOut(context_.settings.lanBlocked.cbegin(), context_.settings.lanBlocked.cend());
+    for (const LanAddress& address : own.addresses)
+        leftOut.insert(address.address);
+    peers.removeIf([&](const QString& peer) { return leftOut.contains(peer); });
     inbound.clients().record(peers);
 
     const QList<LanDevice> devices = inbound.clients().list();

@@ -33,7 +33,7 @@ std::optional<DeviceList> DevicesFlow::shownDevices() const
 
 bool DevicesFlow::isPending(const QString& hwid) const
 {
-    return std::ranges::count(pendingRemovals_, hwid, &DeviceRecord::hwid) > 0;
+    return pendingHwids_.contains(hwid);
 }
 
 void DevicesFlow::reloadDevices(bool force)
@@ -93,8 +93,10 @@ Task<> DevicesFlow::sendName(QString hwid, QString name)
 void DevicesFlow::queueRemovals(const DeviceList& devices)
 {
     for (const auto& device : devices) {
-        if (!isPending(device.hwid))
+        if (!isPending(device.hwid)) {
             pendingRemovals_.append(device);
+            pendingHwids_.insert(device.hwid);
+        }
     }
     undoTimer_.startOnce(kUndoTime, [this] { flushDeviceRemovals(); });
     emit changed();
@@ -104,6 +106,7 @@ void DevicesFlow::undoRemovals()
 {
     undoTimer_.stop();
     pendingRemovals_.clear();
+    pendingHwids_.clear();
     emit changed();
 }
 
@@ -135,6 +138,7 @@ Task<> DevicesFlow::sendRemovals()
             failure->rethrow();
         }
         pendingRemovals_.removeOne(device);
+        pendingHwids_.remove(device.hwid);
     }
 }
 

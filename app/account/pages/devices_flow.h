@@ -55,6 +55,7 @@ private:
     std::optional<QString> busyHwid_;
     std::optional<QString> editingHwid_;
     DeviceList pendingRemovals_;
+    QSet<QString> pendingHwids_;
     Timer undoTimer_;
     bool removedAny_ = false;
 };

@@ -36,3 +36,4 @@
 #include "app/ui/kit/transitions.h"
 #include "app/ui/kit/two_pane_row.h"
 #include "app/ui/kit/window.h"
+#include "app/ui/kit/windowed_column.h"

@@ -5,53 +5,78 @@
 #include "app/ui/kit/kit.h"
 
 namespace kivo::ui {
+namespace {
+
+DeviceCard* cardIn(const QWidget* row)
+{
+    for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* card = dynamic_cast<DeviceCard*>(child))
+            return card;
+    }
+    throw std::logic_error("a device's row without its card");
+}
+
+}  // namespace
 
 DeviceCards::DeviceCards(DevicesFlow& flow, const Devices& devices, Action onChanged)
-    : Box(8), flow_(flow), devices_(devices), onChanged_(std::move(onChanged))
+    : WindowedColumn(8), flow_(flow), devices_(devices), onChanged_(std::move(onChanged))
 {}
 
 void DeviceCards::setDevices(const DeviceList& list, Time now)
 {
-    dropUnlisted(list);
+    now_ = now;
     const auto thisHwid = devices_.readOwnHwid();
-    for (int index = 0; const DeviceRecord& device : list) {
-        if (!entries_.contains(device.hwid))
-            entries_.insert(device.hwid, makeEntry(device));
-        const auto [card, row] = entries_.value(device.hwid);
-        const bool own = device.hwid == thisHwid;
-        card->setDevice(device,
-                        {.own = own,
-                         .isNew = devices_.isNewDevice(device.hwid),
-                         .stale = isStaleDevice(device, thisHwid, now),
-                         .expanded = expandedHwid_ == device.hwid},
-                        now);
-        row->setSwipeable(!own && !flow_.busy() && flow_.editingHwid() != device.hwid);
-        row->setOpen(swipedHwid_ == device.hwid);
-        if (layout()->indexOf(row) != index)
-            insert(index, row);
-        ++index;
+    if (list.isSharedWith(list_) && std::exchange(thisHwid_, thisHwid) == thisHwid)
+        return setKeys(keys());  // Only shows the cards again.
+    thisHwid_ = thisHwid;
+    list_ = list;
+    places_.clear();
+    QStringList hwids;
+    hwids.reserve(list.size());
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        places_.insert(list[index].hwid, index);
+        hwids.append(list[index].hwid);
     }
+    if (swipedHwid_ && !places_.contains(*swipedHwid_))
+        swipedHwid_.reset();
+    setKeys(hwids);
 }
 
-DeviceCards::Entry DeviceCards::makeEntry(const DeviceRecord& device)
+QWidget* DeviceCards::makeRow(const QString& hwid)
 {
-    const QString hwid = device.hwid;
-    auto* card = new DeviceCard(flow_, device, [this, hwid] { tapped(hwid); });
+    auto* card = new DeviceCard(flow_, list_[places_.value(hwid)], [this, hwid] { tapped(hwid); });
     auto* remove = textButton("Удалить"_tr, [card] { card->queueRemoval(); }, Icon::delete_)->tint(color::kWhite);
     auto* row = new SwipeToRevealRow(card, named(remove, "confirm remove " + hwid),
                                      [this, hwid](bool open) { swiped(hwid, open); });
-    return {card, named(row, "swipe " + hwid)};
+    showRow(hwid, row);
+    return named(row, "swipe " + hwid);
 }
 
-void DeviceCards::dropUnlisted(const DeviceList& list)
+void DeviceCards::showRow(const QString& hwid, QWidget* row)
 {
-    for (const QString& hwid : entries_.keys()) {
-        if (std::ranges::count(list, hwid, &DeviceRecord::hwid) > 0)
-            continue;
-        discard(entries_.take(hwid).row);
-        if (swipedHwid_ == hwid)
-            swipedHwid_.reset();
-    }
+    const DeviceRecord& device = list_[places_.value(hwid)];
+    const bool own = hwid == thisHwid_;
+    cardIn(row)->setDevice(device,
+                           {.own = own,
+                            .isNew = devices_.isNewDevice(hwid),
+                            .stale = isStaleDevice(device, thisHwid_, now_),
+                            .expanded = expandedHwid_ == hwid},
+                           now_);
+    auto* swipe = static_cast<SwipeToRevealRow*>(row);
+    swipe->setSwipeable(!own && !flow_.busy() && flow_.editingHwid() != hwid);
+    swipe->setOpen(swipedHwid_ == hwid);
+}
+
+bool DeviceCards::keepsRow(const QString& hwid) const
+{
+    return expandedHwid_ == hwid || swipedHwid_ == hwid || flow_.editingHwid() == hwid || flow_.busyHwid() == hwid;
+}
+
+/// A card without a line of details is lower.
+int DeviceCards::kindOf(const QString& hwid) const
+{
+    const DeviceRecord& device = list_[places_.value(hwid)];
+    return device.country || device.viaVpn || device.clientName || device.platform;
 }
 
 void DeviceCards::tapped(const QString& hwid)

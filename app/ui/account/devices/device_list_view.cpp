@@ -72,7 +72,8 @@ void DeviceListView::refresh()
 {
     const Time time = now();
     const auto thisHwid = devices_.readOwnHwid();
-    DeviceList list = sortDevices(flow_.shownDevices().value_or(DeviceList()), thisHwid);
+    sortList(flow_.shownDevices().value_or(DeviceList()), thisHwid);
+    const DeviceList& list = sorted_;
     stale_ = list;
     stale_.removeIf([&](const DeviceRecord& device) { return !isStaleDevice(device, thisHwid, time); });
 
@@ -84,9 +85,27 @@ void DeviceListView::refresh()
     showUndoStrip();
     error_->setText(flow_.error());
 
-    filter_->setDevices(list);
-    list.removeIf([this](const DeviceRecord& device) { return !filter_->admits(device); });
-    cards_->setDevices(list, time);
+    filter_->setKinds(kinds_);
+    DeviceList shown;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (filter_->admits(kinds_[index]))
+            shown.append(list[index]);
+    }
+    cards_->setDevices(shown.size() == list.size() ? list : shown, time);
+}
+
+/// Most notifications are of other changes, after which the same list keeps its order and its kinds.
+void DeviceListView::sortList(const DeviceList& list, const std::optional<QString>& thisHwid)
+{
+    if (list.isSharedWith(sortedFrom_) && thisHwid == sortedFor_)
+        return;
+    sortedFrom_ = list;
+    sortedFor_ = thisHwid;
+    sorted_ = sortDevices(list, thisHwid);
+    kinds_.clear();
+    kinds_.reserve(sorted_.size());
+    for (const DeviceRecord& device : std::as_const(sorted_))
+        kinds_.push_back(deviceKind(device));
 }
 
 void DeviceListView::showPlaces(qint64 count)

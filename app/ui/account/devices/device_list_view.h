@@ -2,6 +2,7 @@
 
 #include "app/account/pages/devices_flow.h"
 #include "app/core/desktop.h"
+#include "app/ui/account/devices/device_texts.h"
 #include "app/ui/kit/layout.h"
 
 namespace kivo::ui {
@@ -26,12 +27,17 @@ public:
 private:
     QWidget* makeList(Desktop& desktop);
     QWidget* makeUndoStrip();
+    void sortList(const DeviceList& list, const std::optional<QString>& thisHwid);
     void showPlaces(qint64 count);
     void showUndoStrip();
 
     DevicesFlow& flow_;
     const Devices& devices_;
     bool limitBlocked_;
+    DeviceList sortedFrom_;
+    std::optional<QString> sortedFor_;
+    DeviceList sorted_;
+    std::vector<DeviceKind> kinds_;
     DeviceList stale_;
 
     SegmentBar* usedBar_;

@@ -103,11 +103,21 @@ QString shortAge(Time time, Time now)
 
 QList<DeviceRecord> sortDevices(QList<DeviceRecord> devices, const std::optional<QString>& thisHwid)
 {
-    std::ranges::sort(devices, {}, [&](const DeviceRecord& device) {
-        return std::tuple(device.hwid != thisHwid, -epochMilliseconds(device.seenAt.value_or(Time())),
-                          deviceDisplayName(device).toLower(), device.hwid);
-    });
-    return devices;
+    // Each key is made once, not at every comparison: a name in lower case is a new text.
+    using Key = std::tuple<bool, qint64, QString, QStringView, qsizetype>;
+    std::vector<Key> keys;
+    keys.reserve(devices.size());
+    for (qsizetype index = 0; index < devices.size(); ++index) {
+        const DeviceRecord& device = devices[index];
+        keys.emplace_back(device.hwid != thisHwid, -epochMilliseconds(device.seenAt.value_or(Time())),
+                          deviceDisplayName(device).toLower(), device.hwid, index);
+    }
+    std::ranges::sort(keys);
+    QList<DeviceRecord> sorted;
+    sorted.reserve(devices.size());
+    for (const Key& key : keys)
+        sorted.append(devices[std::get<4>(key)]);
+    return sorted;
 }
 
 bool isStaleDevice(const DeviceRecord& device, const std::optional<QString>& thisHwid, Time now)

@@ -70,20 +70,20 @@ KindFilter::KindFilter(Action onChanged) : Box({Flex::Direction::wrap, 4, Align:
     }
 }
 
-void KindFilter::setDevices(const QList<DeviceRecord>& devices)
+void KindFilter::setKinds(const std::vector<DeviceKind>& kinds)
 {
     active_.reset();
     int kindsPresent = 0;
     for (size_t index = 0; index < chips_.size(); ++index) {
         const KindLook& look = kKinds[index];
-        const auto count = std::ranges::count(devices, look.kind, deviceKind);
+        const auto count = std::ranges::count(kinds, look.kind);
         if (count > 0 && chosen_ == look.kind)
             active_ = chosen_;
         kindsPresent += count > 0;
         chips_[index]->setState(i18n::tr(look.label) + ' ' + QString::number(count), active_ == look.kind);
         setShown(chips_[index], count > 0);
     }
-    all_->setState(i18n::trArgs("Все {n}", {{"n", devices.size()}}), !active_);
+    all_->setState(i18n::trArgs("Все {n}", {{"n", kinds.size()}}), !active_);
     setShown(this, kindsPresent > 1);
 }
 

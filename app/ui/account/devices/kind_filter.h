@@ -15,9 +15,9 @@ class KindFilter : public Box {
 public:
     explicit KindFilter(Action onChanged);
 
-    /// Counts the devices. A chosen kind of which none is left counts as "all".
-    void setDevices(const QList<DeviceRecord>& devices);
-    bool admits(const DeviceRecord& device) const { return !active_ || deviceKind(device) == active_; }
+    /// Counts the devices by their kinds. A chosen kind of which none is left counts as "all".
+    void setKinds(const std::vector<DeviceKind>& kinds);
+    bool admits(DeviceKind kind) const { return !active_ || kind == active_; }
 
 private:
     KindFilterChip* all_;

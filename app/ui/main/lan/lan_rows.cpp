@@ -43,4 +43,32 @@ void LanDeviceRow::setCaption(Text caption)
     caption_->setText(std::move(caption));
 }
 
+LanDeviceList::LanDeviceList(bool blocked, std::function<void(const QString&)> onChip)
+    : WindowedColumn(6), blocked_(blocked), onChip_(std::move(onChip))
+{}
+
+void LanDeviceList::setDevices(const QStringList& addresses, const QHash<QString, QString>& captions)
+{
+    captions_ = captions;
+    setKeys(addresses);
+}
+
+QWidget* LanDeviceList::makeRow(const QString& address)
+{
+    auto* row = new LanDeviceRow(address, blocked_, blocked_ ? "Разрешить"_tr : "Запретить"_tr,
+                                 [this, address] { onChip_(address); });
+    row->chip()->setObjectName((blocked_ ? "lan allow " : "lan block ") + address);
+    if (blocked_)
+        row->setCaption("раздача для него закрыта"_tr);
+    else
+        showRow(address, row);
+    return named(row, (blocked_ ? "lan blocked " : "lan peer ") + address);
+}
+
+void LanDeviceList::showRow(const QString& address, QWidget* row)
+{
+    if (!blocked_)
+        static_cast<LanDeviceRow*>(row)->setCaption(captions_.value(address));
+}
+
 }  // namespace kivo::ui

@@ -2,6 +2,7 @@
 
 #include "app/ui/kit/layout.h"
 #include "app/ui/kit/text.h"
+#include "app/ui/kit/windowed_column.h"
 
 // The rows of the LAN sharing card.
 namespace kivo::ui {
@@ -32,6 +33,25 @@ public:
 private:
     Label* caption_;
     Button* chip_;
+};
+
+/// The devices under one heading, of which only those near the view have rows.
+class LanDeviceList : public WindowedColumn {
+public:
+    /// `onChip` blocks the address, or allows it again.
+    LanDeviceList(bool blocked, std::function<void(const QString& address)> onChip);
+
+    /// A caption for each of the devices that are not blocked.
+    void setDevices(const QStringList& addresses, const QHash<QString, QString>& captions = {});
+
+protected:
+    QWidget* makeRow(const QString& address) override;
+    void showRow(const QString& address, QWidget* row) override;
+
+private:
+    bool blocked_;
+    std::function<void(const QString&)> onChip_;
+    QHash<QString, QString> captions_;
 };
 
 }  // namespace kivo::ui

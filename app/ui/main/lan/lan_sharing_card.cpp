@@ -46,7 +46,15 @@ LanSharingCard::LanSharingCard(Context context, LanSharing& sharing) : Box(6), c
         label("Подключитесь к Wi‑Fi или включите точку доступа: устройства подключаются к раздаче через свою сеть."_tr,
               type::kCaption));
     addresses_ = add(column(6));
-    devices_ = add(column(6));
+    const auto onChip = [this](bool blocked) {
+        return [this, blocked](const QString& address) { spawn(sharing_.setLanDeviceBlocked(address, !blocked)); };
+    };
+    const auto heading = [](Text text) { return label(std::move(text), type::kLabel); };
+    peersHeading_ = heading("Подключённые устройства"_tr);
+    peers_ = new LanDeviceList(false, onChip(false));
+    blockedHeading_ = heading("Запрещены"_tr);
+    blocked_ = new LanDeviceList(true, onChip(true));
+    add(column(6, {padded({0, 4, 0, 0}, peersHeading_), peers_, padded({0, 4, 0, 0}, blockedHeading_), blocked_}));
     publicNetwork_ = add(
         named(column(2, {label("Сделайте сеть частной, иначе другие устройства не подключатся."_tr, warningStyle),
                          link("Открыть настройки сети"_tr, Icon::settingsEthernet, [this] { openNetworkSettings(); })}),
@@ -124,37 +132,23 @@ void LanSharingCard::showAddresses(const LanStatus& status)
 void LanSharingCard::showDevices(const LanStatus& status)
 {
     const QStringList& blocked = context_.settings.lanBlocked;
+    // The card follows every notice of the app; without devices there is nothing to look up.
+    const QSet<QString> closed = status.devices.isEmpty() ? QSet<QString>() : QSet(blocked.cbegin(), blocked.cend());
     QStringList admitted;
+    QHash<QString, QString> captions;
     for (const auto& device : status.devices) {
-        if (!blocked.contains(device.ip))
+        if (!closed.contains(device.ip)) {
             admitted.append(device.ip);
+            captions.insert(device.ip, lanPeerSeenText(device));
+        }
     }
-    if (const std::pair shown(admitted, blocked); std::exchange(shownDevices_, shown) != shown) {
-        devices_->setChildren(deviceRows(admitted, false));
-        for (QWidget* line : deviceRows(blocked, true))
-            devices_->add(line);
+    for (auto [heading, list, shown] : {std::tuple(peersHeading_, peers_, !admitted.isEmpty()),
+                                        std::tuple(blockedHeading_, blocked_, !blocked.isEmpty())}) {
+        setShown(heading, shown);
+        setShown(list, shown);
     }
-    for (const auto& device : status.devices) {
-        for (QWidget* line : devices_->findChildren<QWidget*>("lan peer " + device.ip))
-            static_cast<LanDeviceRow*>(line)->setCaption(lanPeerSeenText(device));
-    }
-}
-
-/// With their heading.
-Widgets LanSharingCard::deviceRows(const QStringList& addresses, bool blocked)
-{
-    if (addresses.isEmpty())
-        return {};
-    Widgets rows{padded({0, 4, 0, 0}, label(blocked ? "Запрещены"_tr : "Подключённые устройства"_tr, type::kLabel))};
-    for (const QString& address : addresses) {
-        auto* line = new LanDeviceRow(address, blocked, blocked ? "Разрешить"_tr : "Запретить"_tr,
-                                      [=, this] { spawn(sharing_.setLanDeviceBlocked(address, !blocked)); });
-        line->chip()->setObjectName((blocked ? "lan allow " : "lan block ") + address);
-        if (blocked)
-            line->setCaption("раздача для него закрыта"_tr);
-        rows.push_back(named(line, (blocked ? "lan blocked " : "lan peer ") + address));
-    }
-    return rows;
+    peers_->setDevices(admitted, captions);
+    blocked_->setDevices(blocked);
 }
 
 void LanSharingCard::copy(const QString& endpoint)

@@ -6,6 +6,7 @@
 namespace kivo::ui {
 
 class Label;
+class LanDeviceList;
 class Refresher;
 
 /// The home page's card while the tunnel is shared: what to type into the other device, who uses it, and what stands in
@@ -20,7 +21,6 @@ private:
     void showStatus(const LanStatus& status);
     void showAddresses(const LanStatus& status);
     void showDevices(const LanStatus& status);
-    Widgets deviceRows(const QStringList& addresses, bool blocked);
     void copy(const QString& endpoint);
     void markCopied(const QString& endpoint);
     void openNetworkSettings() const;
@@ -38,11 +38,13 @@ private:
     Label* warning_;
     Label* noAddress_;
     Box* addresses_;
-    Box* devices_;
+    Label* peersHeading_;
+    LanDeviceList* peers_;
+    Label* blockedHeading_;
+    LanDeviceList* blocked_;
     QWidget* publicNetwork_;
-    // What the two lists were made for.
+    // What the list was made for.
     std::pair<QList<LanAddress>, int> shownAddresses_;
-    std::pair<QStringList, QStringList> shownDevices_;
 };
 
 }  // namespace kivo::ui

@@ -1,5 +1,7 @@
 #include "app/core/i18n.h"
 #include "app/ui/account/devices/device_card.h"
+#include "app/ui/account/devices/devices_page.h"
+#include "app/ui/kit/kit.h"
 #include "tests/fakes/controller/test_app.h"
 #include "tests/fakes/ui/kit/ui_driver.h"
 
@@ -27,6 +29,37 @@ TEST_F(DeviceCardFacts, TheDayADeviceWasAddedIsNotCalledConnectedInEnglish)
     EXPECT_FALSE(ui.shows("Connected"));
     EXPECT_EQ(i18n::tr("Подключено"), "Connected");  // As the tray says it.
     i18n::setUiLanguage(i18n::Language::ru);
+}
+
+TEST_F(DeviceCardFacts, OfALongListOnlyTheCardsNearTheViewExistAndTheOpenOneStaysOpen)
+{
+    ui.window();
+    startSubscribed();
+    cabinet.signIn(app.settings);
+    for (int index = 0; index < 300; ++index)
+        cabinet.addDevice(QString("d%1").arg(index, 3, 10, QChar('0')),
+                          QString("Phone %1").arg(index, 3, 10, QChar('0')));
+    spawn(ui::askYesNo(app, false));
+    ui.advance(1s);
+    const auto cardsMade = [this] {
+        const auto widgets = ui.window().findChildren<QWidget*>();
+        return std::ranges::count_if(widgets, [this](const QWidget* widget) {
+            return dynamic_cast<const ui::DeviceCard*>(widget) && widget->isVisibleTo(&ui.window());
+        });
+    };
+    EXPECT_LT(cardsMade(), 60);
+
+    ui.click("device d000");
+    auto* area = ui::ScrollArea::around(ui.find("device d000"));
+    area->scrollTo(area->maxOffset());
+    ui.advance(1s);
+    EXPECT_TRUE(ui.has("device d299") && !ui.has("device d150"));
+    EXPECT_LT(cardsMade(), 60);
+
+    area->scrollTo(0);
+    ui.advance(1s);
+    EXPECT_TRUE(dynamic_cast<ui::Reveal*>(ui.find("open d000")->parentWidget())->isOpen());
+    EXPECT_FALSE(ui.has("device d299"));
 }
 
 }  // namespace

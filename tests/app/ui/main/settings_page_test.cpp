@@ -1,5 +1,7 @@
 #include "app/core/autostart.h"
 #include "app/ui/kit/choices.h"
+#include "app/ui/kit/scroll_area.h"
+#include "app/ui/main/lan/lan_rows.h"
 #include "tests/fakes/ui/main/test_settings.h"
 
 #include <QApplication>
@@ -100,6 +102,34 @@ TEST_F(SettingsScreen, SharingCardCopiesBlocksAndNoticesNewDevices)
     clock.await(app.connection.disconnect());
     ui.settle();
     EXPECT_FALSE(ui.has("lan share card"));
+}
+
+TEST_F(SettingsScreen, SharingCardMakesRowsForTheBlockedDevicesInViewAndKeepsThemWhenOneMoreIsBlocked)
+{
+    for (int index = 0; index < 300; ++index)
+        stored.lanBlocked.append(QString("10.0.%1.%2").arg(index / 250).arg(index % 250 + 1));
+    stored.vpnOn = stored.lanShare = true;
+    processes.install("netstat", "  TCP  192.168.1.10:7890  192.168.1.21:5000  ESTABLISHED\r\n");
+    startSubscribed();
+    ui.advance(1s);
+    const auto rowsMade = [this] {
+        const auto widgets = ui.window().findChildren<QWidget*>();
+        return std::ranges::count_if(widgets, [this](const QWidget* widget) {
+            return dynamic_cast<const ui::LanDeviceRow*>(widget) && widget->isVisibleTo(&ui.window());
+        });
+    };
+    QWidget* first = ui.find("lan blocked 10.0.0.1");
+    EXPECT_LT(rowsMade(), 60);
+
+    ui.click("lan block 192.168.1.21");
+    ui.advance(11s);
+    EXPECT_EQ(ui.find("lan blocked 10.0.0.1"), first);
+    EXPECT_FALSE(ui.has("lan peer 192.168.1.21") || ui.has("lan allow 192.168.1.21"));
+    auto* area = ui::ScrollArea::around(first);
+    area->scrollTo(area->maxOffset());
+    ui.settle();
+    EXPECT_TRUE(ui.has("lan allow 192.168.1.21"));
+    EXPECT_LT(rowsMade(), 60);
 }
 
 TEST_F(SettingsScreen, SharingCardGoesOnReadingAfterAFaultOfOurs)
