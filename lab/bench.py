@@ -36,7 +36,11 @@ GOALS = {
     "split_frame_p95_ms": (8, "scrolling 10,000 rules"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
     "start_stall_timer_ms": (100, "the longest pause of a 1 ms timer in the first minute with 1,000 servers"),
+    "check_3000_ms": (45_000, "a whole check through 3,000 servers, 300 of them silent"),
+    "check_3000_stall_ms": (50, "the window's longest answer meanwhile"),
+    "check_3000_wrong": (0, "servers it judged wrong, and a silent one first in the automatic choice"),
 }
+CHECK_SILENT_ADDRESS = "203.0.113.99"  # Every tenth server of the check's list, in bench.cpp.
 
 
 class Camera:
@@ -161,6 +165,7 @@ def measure_inside(lab):
     offer_servers(lab, 1000)
     geo_files.write_large_geo_files(lab.app.program_dir / "core", 30 * 2**20)
     addresses = [server.address for server in lab.servers.values()]
+    lab.network.silence(CHECK_SILENT_ADDRESS)
     process = start_lab_program(lab, "bench.exe", *addresses, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         output, errors = process.communicate(timeout=900)
@@ -197,6 +202,8 @@ def measure_inside(lab):
     }
     # The pauses of a 1 ms timer beside each wait for an answer: they also count its turns behind other messages.
     figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}
+    figures |= {name if name.endswith("_wrong") else f"{name}_ms": median[name] for name in median
+                if name.startswith("check_3000")}
     return {name: value for name, value in figures.items() if value is not None}
 
 

@@ -4,9 +4,15 @@ namespace kivo {
 namespace {
 
 constexpr Duration kPausesBeforeRetries[] = {0ms, 1500ms};
-/// Opening a probe's connections, and their TLS, are worked out on the UI thread: a thousand at once held it for
-/// seconds.
-constexpr Duration kProbeStagger = 30ms;
+/// Probes of the first pass that may be setting up at once. Their TLS is bound by the CPU, at up to tens of
+/// milliseconds apiece: thousands at once share it so thinly that every one runs out of time, while this many keep it
+/// busy. The retries are of the few that failed, most of them silent, and start at once.
+constexpr int kProbesSettingUp = 64;
+/// A probe counts as setting up until it ends, or for this long at most: a silent server keeps its probe waiting
+/// without using the CPU, and must not hold back the others.
+constexpr Duration kSettingUp = 3s;
+/// Probes started in one turn of the event loop: each start costs the UI thread a little, a hundred at once too much.
+constexpr int kStartsPerTurn = 8;
 
 }  // namespace
 
@@ -28,7 +34,7 @@ Task<> CheckRun::checkThroughPorts(ProbePorts ports)
             health_.recordUncheckable(servers_[i]);
     }
     started_ = targets.size();
-    co_await probeAll(targets, kShortProbe);
+    co_await probeAll(targets, kShortProbe, /*paced=*/true);
     if (fastest_ && !failures_.isEmpty())
         co_await retryFailures();
 }
@@ -51,7 +57,7 @@ Task<> CheckRun::retryFailures()
         if (!current())
             co_return;
         auto control = checkRequest();
-        co_await probeAll(std::exchange(failures_, {}), kLongProbe);
+        co_await probeAll(std::exchange(failures_, {}), kLongProbe, /*paced=*/false);
         const bool controlPassed = co_await control;
         checkFailed_ = !failures_.isEmpty() && !controlPassed;
         if (failures_.isEmpty() || checkFailed_)
@@ -65,21 +71,39 @@ Task<> CheckRun::retryFailures()
         health_.recordCheckFailed(failure.server);
 }
 
-Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits)
+/// Each probe starts as soon as the CPU can take it, however long the list, and waits for no other's answer.
+Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits, bool paced)
 {
     std::vector<Task<>> probes;
-    for (const Target& target : targets)
-        probes.push_back(probe(target, limits, kProbeStagger * std::ssize(probes)));
-    return whenAll(std::move(probes));
+    for (const Target& target : targets) {
+        if (!probes.empty() && probes.size() % kStartsPerTurn == 0)
+            co_await delay(0ms);
+        while (paced && settingUp_ >= kProbesSettingUp) {
+            const Promise<> freed = setUpEnded_.emplace();
+            co_await freed.wait();
+        }
+        if (!current())
+            break;
+        probes.push_back(probe(target, limits));
+    }
+    co_await whenAll(std::move(probes));
 }
 
-Task<> CheckRun::probe(Target target, ProbeLimits limits, Duration startDelay)
+Task<> CheckRun::probe(Target target, ProbeLimits limits)
 {
-    if (startDelay > 0ms)
-        co_await delay(startDelay);
-    if (!current())
-        co_return;
+    ++settingUp_;
+    bool settingUp = true;
+    const auto setUpEnds = [this, &settingUp] {
+        if (!std::exchange(settingUp, false))
+            return;
+        --settingUp_;
+        if (setUpEnded_)
+            std::exchange(setUpEnded_, std::nullopt)->resolve();
+    };
+    Timer setUp;
+    setUp.startOnce(kSettingUp, setUpEnds);
     const auto time = co_await orNone(httpProbeThroughProxy(network_, target.port, limits));
+    setUpEnds();
     if (!current())
         co_return;
     if (!time) {

@@ -34,8 +34,8 @@ private:
 
     bool current() const { return !over_ && !ticket_.superseded(); }
     Task<> retryFailures();
-    Task<> probeAll(QList<Target> targets, ProbeLimits limits);
-    Task<> probe(Target target, ProbeLimits limits, Duration startDelay);
+    Task<> probeAll(QList<Target> targets, ProbeLimits limits, bool paced);
+    Task<> probe(Target target, ProbeLimits limits);
     Task<bool> checkRequest() const;
 
     Network& network_;
@@ -51,6 +51,8 @@ private:
     qsizetype passed_ = 0;
     qsizetype retried_ = 0;
     bool checkFailed_ = false;
+    int settingUp_ = 0;
+    std::optional<Promise<>> setUpEnded_;  ///< While a probe waits for one to end.
 };
 
 }  // namespace kivo

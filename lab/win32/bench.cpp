@@ -329,12 +329,97 @@ Task<> startAndRunAMinute(AppController& app, ui::Window& window)
         co_await delay(left);
 }
 
+/// Nanoseconds of CPU that the UI thread, and the whole process, have spent so far.
+std::pair<qint64, qint64> cpuTimes(HANDLE uiThread)
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const auto nanoseconds = [&] {
+        const auto ticks = [](FILETIME time) {
+            return qint64((quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+        };
+        return 100 * (ticks(kernel) + ticks(user));
+    };
+    GetThreadTimes(uiThread, &created, &exited, &kernel, &user);
+    const qint64 thread = nanoseconds();
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return {thread, nanoseconds()};
+}
+
+/// One of each of the lab's servers, as the subscription gave them: links that carry.
+ServerList oneOfEach(const ServerList& servers)
+{
+    ServerList result;
+    QSet<QString> seen;
+    for (const ServerEntry& server : servers) {
+        if (!seen.contains(server.addressKey())) {
+            seen.insert(server.addressKey());
+            result.append(server);
+        }
+    }
+    return result;
+}
+
+Task<> checkThrough(Servers& servers)
+{
+    servers.check.startServerCheck();
+    while (servers.health.checkPending())
+        co_await delay(50ms);
+}
+
+/// A whole check through 3,000 servers that all answer pings, of which every tenth carries nothing, as a server does
+/// that a censor lets be reached but blocks: what it is sent is lost. Those have the best pings, so only the check
+/// keeps the automatic choice off them. Reports its length, the window's longest answer meanwhile, the CPU it cost
+/// the UI thread and the process, and how many servers it got wrong.
+Task<> measureCheck(AppController& app, const ui::Window& window, const ServerList& labServers)
+{
+    constexpr int kCount = 3000, kLivePing = 1000, kSilentPing = 5;
+    constexpr char kSilentAddress[] = "203.0.113.99";  // The lab loses what is sent there.
+    if (labServers.isEmpty())
+        throw Error("the subscription gave no servers");
+    Servers& servers = app.servers;
+    servers.subscription.forget();
+    ServerList list;
+    for (int n = 0; n < kCount; ++n) {
+        ServerEntry server = labServers.at(n % labServers.size());
+        server.name = QString("Server %1").arg(n);
+        if (n % 10 == 0)
+            server.address = kSilentAddress;
+        list.append(server);
+    }
+    servers.catalog.setServers(list);
+    list = servers.catalog.servers();
+    for (const ServerEntry& server : list)
+        servers.catalog.setPing(server.serverKey(), server.address == kSilentAddress ? kSilentPing : kLivePing);
+
+    HANDLE uiThread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
+    const auto [threadBefore, processBefore] = cpuTimes(uiThread);
+    QElapsedTimer whole;
+    whole.start();
+    co_await measureStall(window, "check_3000_stall", [&] { return checkThrough(servers); });
+    report("check_3000", whole.nsecsElapsed());
+    const auto [threadAfter, processAfter] = cpuTimes(uiThread);
+    CloseHandle(uiThread);
+    report("check_3000_ui_cpu", threadAfter - threadBefore);
+    report("check_3000_cpu", processAfter - processBefore);
+
+    int wrong = 0;
+    for (const ServerEntry& server : list) {
+        const bool silent = server.address == kSilentAddress;
+        wrong += silent ? !servers.health.isUnavailable(server) : servers.health.displayedPing(server) == kLivePing;
+    }
+    const auto first = servers.choice.autoPick();
+    wrong += !first || first->address == kSilentAddress;
+    std::printf("check_3000_wrong %d\n", wrong);
+    std::fflush(stdout);
+}
+
 Task<> measure(AppController& app, ui::Window& window)
 {
     Servers& servers = app.servers;
     stage("start");
     co_await measureStall(window, "start_stall", [&] { return startAndRunAMinute(app, window); });
     co_await untilMeasured(servers);
+    const ServerList labServers = oneOfEach(servers.catalog.servers());
 
     stage("stalls");
     for (int run = 0; run < kRuns; ++run) {
@@ -358,6 +443,8 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("split page");  // Before the long list, whose pings would go on meanwhile.
     co_await measureSplitPage(app, window, 1000);
     co_await measureSplitPage(app, window, 10000);
+    stage("check");
+    co_await measureCheck(app, window, labServers);
     stage("long list");
     co_await measureLongList(app, window, 100'000);
     stage("done");

@@ -1,58 +1,161 @@
 #include "app/platform/qt/qt_network.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QThread>
 
 #include <deque>
 
 namespace kivo {
 namespace {
 
+/// The threads on which sockets do their work. Setting up TLS costs milliseconds of CPU apiece under Wine, and a check
+/// through thousands of servers sets up thousands at once: on the UI thread that held the window. Made on first use
+/// and kept for the process, as a thread cannot be joined safely while the module unloads.
+class SocketThreads {
+public:
+    static SocketThreads& instance()
+    {
+        static auto* threads = new SocketThreads;  // Never destroyed: see above.
+        return *threads;
+    }
+
+    /// An object living on one of the threads, in turn, whose queue runs a socket's commands in order.
+    QObject* next() { return homes_.at(next_++ % homes_.size()); }
+
+private:
+    SocketThreads()
+    {
+        // TLS is bound by the CPU: a thread for each core but the UI thread's.
+        const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
+        for (int i = 0; i < count; ++i) {
+            auto* thread = new QThread;
+            thread->setObjectName("sockets");
+            auto* home = new QObject;
+            home->moveToThread(thread);
+            thread->start();
+            homes_.push_back(home);
+        }
+    }
+
+    static constexpr int kMostThreads = 8;
+    std::vector<QObject*> homes_;
+    std::atomic<std::size_t> next_ = 0;
+};
+
+/// What the socket threads tell the UI thread, in the order told. It is taken a few milliseconds' worth a turn: the
+/// answers of thousands of sockets at once, each one posted event, would hold the window until all were taken.
+class Inbox {
+public:
+    static Inbox& instance()
+    {
+        static auto* inbox = new Inbox;  // Never destroyed, as the threads that use it.
+        return *inbox;
+    }
+
+    /// From any thread.
+    void put(std::function<void()> job)
+    {
+        const std::scoped_lock lock(lock_);
+        jobs_.push_back(std::move(job));
+        if (!called_)
+            call();
+    }
+
+private:
+    static constexpr auto kTurn = 5ms;
+
+    /// Under the lock.
+    void call()
+    {
+        called_ = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { take(); }, Qt::QueuedConnection);
+    }
+
+    void take()
+    {
+        QElapsedTimer turn;
+        turn.start();
+        for (;;) {
+            std::function<void()> job;
+            {
+                const std::scoped_lock lock(lock_);
+                if (jobs_.empty()) {
+                    called_ = false;
+                    return;
+                }
+                if (turn.elapsed() >= kTurn.count()) {
+                    call();  // The rest after the queue's next turn.
+                    return;
+                }
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock_;
+    std::deque<std::function<void()>> jobs_;
+    bool called_ = false;
+};
+
+/// A socket for the UI thread whose Qt socket lives on a socket thread. Commands go there in order, and what happens
+/// there comes back in order.
 class QtSocket final : public Socket {
 public:
-    QtSocket()
+    QtSocket() : line_(std::make_shared<Line>(SocketThreads::instance().next(), this)) {}
+
+    ~QtSocket() override
     {
-        QObject::connect(&socket_, &QSslSocket::connected, [this] {
-            socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            step_.resolve();
-        });
-        QObject::connect(&socket_, &QSslSocket::encrypted, [this] { step_.resolve(); });
-        QObject::connect(&socket_, &QSslSocket::readyRead, [this] { deliver(); });
-        QObject::connect(&socket_, &QSslSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
-            peerClosed_ = error == QAbstractSocket::RemoteHostClosedError;
-            fail(socket_.errorString());
+        line_->front = nullptr;
+        line_->post([](Line& line) {
+            if (line.socket) {
+                line.socket->disconnect();
+                line.socket->abort();
+                line.socket.reset();
+            }
         });
     }
 
-    ~QtSocket() override { close(); }
-
     Task<> connect(const QString& host, quint16 port, std::optional<IpAddress> source) override
     {
-        if (source && !socket_.bind(QHostAddress(source->toString())))
-            fail(socket_.errorString());
-        return startStep([&] { socket_.connectToHost(host, port); });
+        return startStep([&] {
+            line_->post([host, port, source](Line& line) {
+                QSslSocket& socket = line.made();
+                if (source && !socket.bind(QHostAddress(source->toString())))
+                    line.tell([reason = socket.errorString()](QtSocket& front) { front.fail(reason); });
+                else
+                    socket.connectToHost(host, port);
+            });
+        });
     }
 
     Task<> startTls(const QString& serverName) override
     {
         return startStep([&] {
-            QSslConfiguration configuration = socket_.sslConfiguration();
-            configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-            socket_.setSslConfiguration(configuration);
-            socket_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-            socket_.setPeerVerifyName(serverName);
-            socket_.startClientEncryption();
+            line_->post([serverName](Line& line) {
+                QSslSocket& socket = line.made();
+                QSslConfiguration configuration = socket.sslConfiguration();
+                configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+                socket.setSslConfiguration(configuration);
+                socket.setPeerVerifyMode(QSslSocket::VerifyPeer);
+                socket.setPeerVerifyName(serverName);
+                socket.startClientEncryption();
+            });
         });
     }
 
     void write(const QByteArray& bytes) override
     {
         if (!error_)
-            socket_.write(bytes);
+            line_->post([bytes](Line& line) { line.made().write(bytes); });
     }
 
     Task<QByteArray> read() override
@@ -62,20 +165,79 @@ public:
         return bytes.wait();
     }
 
-    bool idle() const override
-    {
-        return !error_ && socket_.state() == QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0;
-    }
+    bool idle() const override { return !error_ && connected_ && received_.isEmpty(); }
 
     void close() override
     {
-        socket_.disconnect();
-        socket_.abort();
+        line_->post([](Line& line) {
+            if (line.socket) {
+                line.socket->disconnect();
+                line.socket->abort();
+            }
+        });
+        received_.clear();
         peerClosed_ = false;
         fail("connection cancelled");
     }
 
 private:
+    /// What both threads share: `front` is used on the UI thread only, `socket` on its own thread only.
+    struct Line : std::enable_shared_from_this<Line> {
+        Line(QObject* home, QtSocket* front) : home(home), front(front) {}
+
+        /// Runs the job on the socket's thread.
+        void post(std::function<void(Line&)> job)
+        {
+            QMetaObject::invokeMethod(
+                home, [line = shared_from_this(), job = std::move(job)] { job(*line); }, Qt::QueuedConnection);
+        }
+
+        /// From the socket's thread: runs the job on the UI thread, unless the front has gone by then.
+        void tell(std::function<void(QtSocket&)> event)
+        {
+            Inbox::instance().put([line = shared_from_this(), event = std::move(event)] {
+                if (line->front)
+                    event(*line->front);
+            });
+        }
+
+        /// On the socket's thread: the Qt socket, made on first use.
+        QSslSocket& made()
+        {
+            if (socket)
+                return *socket;
+            socket = std::make_unique<QSslSocket>();
+            QSslSocket* raw = socket.get();
+            QObject::connect(raw, &QSslSocket::connected, [this, raw] {
+                raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                tell([](QtSocket& front) {
+                    front.connected_ = true;
+                    front.step_.resolve();
+                });
+            });
+            QObject::connect(raw, &QSslSocket::encrypted,
+                             [this] { tell([](QtSocket& front) { front.step_.resolve(); }); });
+            QObject::connect(raw, &QSslSocket::readyRead, [this, raw] {
+                tell([bytes = raw->readAll()](QtSocket& front) {
+                    front.received_ += bytes;
+                    front.deliver();
+                });
+            });
+            QObject::connect(raw, &QSslSocket::errorOccurred, [this, raw](QAbstractSocket::SocketError error) {
+                const bool closed = error == QAbstractSocket::RemoteHostClosedError;
+                tell([reason = raw->errorString(), closed](QtSocket& front) {
+                    front.peerClosed_ = closed;
+                    front.fail(reason);
+                });
+            });
+            return *socket;
+        }
+
+        QObject* const home;
+        QtSocket* front;
+        std::unique_ptr<QSslSocket> socket;
+    };
+
     Task<> startStep(const std::function<void()>& start)
     {
         step_ = {};
@@ -99,18 +261,20 @@ private:
     {
         if (!reader_ || reader_->settled())
             return;
-        if (socket_.isOpen() && socket_.bytesAvailable() > 0)
-            reader_->resolve(socket_.readAll());
+        if (!received_.isEmpty())
+            reader_->resolve(std::exchange(received_, {}));
         else if (peerClosed_)
             reader_->resolve();
         else if (error_)
             reader_->reject(*error_);
     }
 
-    QSslSocket socket_;
+    std::shared_ptr<Line> line_;
     Promise<> step_;
     std::optional<Promise<QByteArray>> reader_;
     std::optional<NetworkError> error_;
+    QByteArray received_;
+    bool connected_ = false;
     bool peerClosed_ = false;
 };
 

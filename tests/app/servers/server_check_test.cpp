@@ -34,7 +34,7 @@ struct Checking : TestServers, testing::Test {
     }
 
     std::optional<int> shown(const char* name) const { return servers.health.displayedPing(server(name)); }
-    bool summarySays(const char* pattern) const { return log.lines.last().contains(QRegularExpression(pattern)); }
+    bool summarySays(const QString& pattern) const { return log.lines.last().contains(QRegularExpression(pattern)); }
 
     static constexpr int kNever = 1'000'000;
     /// How long the requests through each server take, in turn; the last one stays.
@@ -214,6 +214,40 @@ TEST_F(Checking, TheCoreLeavesByTheOutsideCardOrDoesNotStartInsideATunnel)
     check();
     EXPECT_EQ(cores.documents.size(), 1);
     EXPECT_TRUE(log.contains("no network card outside the tunnel"));
+}
+
+/// Lists as long as a large panel sends: the probes must not queue behind each other against the time limit.
+TEST_F(Checking, EveryServerOfALongListIsProbedAndTheSilentOnesAreMarked)
+{
+    const struct {
+        int count;
+        int silentEvery;  ///< Every n-th server carries nothing; 0 for none.
+    } cases[] = {{3200, 0}, {2000, 10}};
+    for (const auto& [count, silentEvery] : cases) {
+        ServerList list;
+        answerTimes.clear();
+        for (int n = 0; n < count; ++n) {
+            const QString name = QString("s%1").arg(n);
+            const bool silent = silentEvery > 0 && n % silentEvery == 0;
+            list.append(serverAt(name));
+            answerTimes[name] = {silent ? kNever : 30 + n % 50};
+        }
+        servers.catalog.setServers(list);
+        log.lines.clear();
+        for (int n = 0; n < count; ++n)  // The silent ones answer pings fastest.
+            servers.catalog.setPing(QString("s%1:443").arg(n), silentEvery > 0 && n % silentEvery == 0 ? 5 : 100);
+        check();
+
+        const int silent = silentEvery > 0 ? count / silentEvery : 0;
+        EXPECT_TRUE(summarySays(QString("passed %1 of %2 in").arg(count - silent).arg(count))) << count;
+        EXPECT_FALSE(log.contains("timed out")) << count;
+        int marked = 0;
+        for (const ServerEntry& server : list)
+            marked += servers.health.isUnavailable(server);
+        EXPECT_EQ(marked, silent) << count;
+        const QString first = servers.choice.autoCandidates().value(0).address;
+        EXPECT_NE(answerTimes.value(first).value(0), kNever) << first.toStdString();
+    }
 }
 
 }  // namespace
