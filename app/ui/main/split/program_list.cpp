@@ -16,11 +16,9 @@ public:
         tile_->setFixedSize(38, 38);
         auto* texts = column(4, {name_})->align(Align::start);
         if (withServer) {
-            server = texts->add(new ServerChoiceButton(controller.servers, controller.state,
-                                                       ServerChoiceButton::Default::withoutVpn, {},
-                                                       [this, onServerChosen](const QString& chosen) {
-                                                           onServerChosen(this, chosen);
-                                                       }));
+            server = texts->add(new ServerChoiceButton(
+                controller.servers, controller.state, ServerChoiceButton::Default::withoutVpn, {},
+                [this, onServerChosen](const QString& chosen) { onServerChosen(this, chosen); }));
         }
         add(tile_);
         add(expanded(texts));

@@ -137,6 +137,54 @@ TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
     EXPECT_TRUE(app.settings.userRules == expected) << savedRules().section(' ', index - 2, index + 1).toStdString();
 }
 
+TEST_F(SplitPage, AThousandProgramsInEachListAreMadeWhereTheyAreSeenAndSavedInOrder)
+{
+    const QString servers[] = {"203.0.113.1:443", "203.0.113.2:443", kWithoutVpn};
+    stored.appsMode = AppsMode::only;
+    for (int n = 0; n < 1000; ++n) {
+        stored.excludedApps.append(QString("c%1.exe").arg(n));
+        stored.appServers.append({QString("p%1.exe").arg(n), servers[n % 3]});
+    }
+    openSplitPage();
+    const auto rows = [this] { return ui.window().findChildren<QWidget*>(QRegularExpression("^remove ")).size(); };
+    EXPECT_LT(rows(), 80);
+
+    auto* area = ui::ScrollArea::around(ui.find("remove c0.exe"));
+    area->scrollTo(area->maxOffset() * 3 / 4);
+    ui.settle();
+    EXPECT_LT(rows(), 80);
+    std::vector<int> made;
+    for (const QWidget* remove : ui.window().findChildren<QWidget*>(QRegularExpression("^remove p\\d+\\.exe$"))) {
+        if (!remove->isVisible())
+            continue;
+        const int n = remove->objectName().mid(8).chopped(4).toInt();
+        made.push_back(n);
+        const QStringList shown = ui.texts(remove->parentWidget());  // Some in rows made for other programs.
+        const char* server[] = {"Amsterdam", "Berlin", "Без VPN"};
+        EXPECT_TRUE(shown.contains(QString("p%1.exe").arg(n)) && shown.contains(server[n % 3]))
+            << n << ' ' << shown.join(' ').toStdString();
+    }
+    std::ranges::sort(made);
+    const int middle = made.at(made.size() / 2);  // The first and the last are made wherever the view is.
+    ASSERT_TRUE(middle > 500 && middle < 900) << middle;
+    const QString chosen = QString("p%1.exe").arg(middle - 2);
+    ui.click("server of " + chosen);
+    ui.click("Helsinki");
+    ui.click(QString("remove p%1.exe").arg(middle - 1));
+    area->scrollTo(0);
+    ui.settle();
+    area->scrollTo(area->maxOffset() * 3 / 4);  // The edited row, made again.
+    ui.settle();
+    EXPECT_TRUE(ui.texts(ui.find("server of " + chosen)).contains("Helsinki"));
+
+    ui.click("save exclusions");
+    AppServers expected = stored.appServers;
+    expected[middle - 2].second = "203.0.113.3:443";
+    expected.removeAt(middle - 1);
+    EXPECT_EQ(app.settings.excludedApps, stored.excludedApps);
+    EXPECT_TRUE(app.settings.appServers == expected);
+}
+
 TEST_F(SplitPage, NarrowTheRuleButtonsLieAlikeInBothLanguagesAddingAloneAboveTheTwoThatLook)
 {
     openSplitPage();
