@@ -3,6 +3,7 @@
 #include "app/ui/kit/layer.h"
 #include "app/ui/kit/scroll_area.h"
 #include "app/ui/kit/text_field.h"
+#include "app/ui/main/split/geo_presets_sheet.h"
 #include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
@@ -208,6 +209,50 @@ TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
     for (const char* text : {"geosite:category-ru", "Российские сайты и сервисы", "geosite:news", "geoip:direct"})
         EXPECT_TRUE(texts.contains(text)) << text;
     EXPECT_EQ(texts.last(), "Списки: domain-list-community (github.com/v2fly)");
+}
+
+TEST_F(SplitPage, AThousandGeofileEntriesAreMadeWhereTheyAreSeenEachWithItsOwnDescription)
+{
+    GeoLists lists{{"apple", {}}, {"push", {}}, {"youtube", {}}};
+    for (int n = 0; n < 1000; ++n)
+        lists.insert(QString("n%1").arg(n, 4, 10, QChar('0')), {});
+    installSiteLists(lists);
+    openSplitPage();
+    ui.click("Геофайлы");
+    ui.advance(1s);
+    const auto entries = [this] { return ui.window().topLayer()->findChildren<QLabel*>(); };
+    const auto made = [&] {
+        qsizetype count = 0;
+        for (const QLabel* label : entries())
+            count += label->text().startsWith("geo");
+        return count;
+    };
+    EXPECT_LT(made(), 80);
+
+    auto* area = ui::ScrollArea::around(ui.find("geosite:apple"));
+    QStringList seen;
+    for (double offset = 0; offset <= area->maxOffset() + area->height(); offset += area->height() / 2.0) {
+        area->scrollTo(offset);
+        ui.settle();
+        EXPECT_LT(made(), 80);
+        for (const QLabel* label : entries()) {
+            const QString entry = label->text();
+            if (!entry.startsWith("geo") || !label->isVisible())
+                continue;
+            seen << entry;
+            QStringList shown{entry};
+            if (const QString about = ui::geoEntryDescription(entry); !about.isEmpty())
+                shown << about;
+            EXPECT_EQ(ui.texts(label->parentWidget()), shown);
+        }
+    }
+    seen.removeDuplicates();
+    seen.sort();
+    QStringList expected{"geoip:direct", "geoip:private"};
+    for (const QString& list : lists.keys())
+        expected << "geosite:" + list;
+    expected.sort();
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SplitPage, AMissingGeoEntryNamesEveryListInAFewLinesThatOpenToAll)
