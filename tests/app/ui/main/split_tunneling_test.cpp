@@ -151,22 +151,31 @@ TEST_F(SplitPage, AThousandProgramsInEachListAreMadeWhereTheyAreSeenAndSavedInOr
     EXPECT_LT(rows(), 80);
 
     auto* area = ui::ScrollArea::around(ui.find("remove c0.exe"));
-    area->scrollTo(area->maxOffset() * 3 / 4);
-    ui.settle();
+    for (const int step : {2, 1, 0}) {  // Rows that leave the view show the programs that come into it.
+        area->scrollTo(area->maxOffset() * 3 / 4 - step * area->height());
+        ui.settle();
+    }
     EXPECT_LT(rows(), 80);
-    std::vector<int> made;
+    std::map<int, int> made;  // By where they are, what they show.
     for (const QWidget* remove : ui.window().findChildren<QWidget*>(QRegularExpression("^remove p\\d+\\.exe$"))) {
         if (!remove->isVisible())
             continue;
         const int n = remove->objectName().mid(8).chopped(4).toInt();
-        made.push_back(n);
+        made[remove->mapTo(&ui.window(), QPoint()).y()] = n;
         const QStringList shown = ui.texts(remove->parentWidget());  // Some in rows made for other programs.
         const char* server[] = {"Amsterdam", "Berlin", "Без VPN"};
         EXPECT_TRUE(shown.contains(QString("p%1.exe").arg(n)) && shown.contains(server[n % 3]))
             << n << ' ' << shown.join(' ').toStdString();
     }
-    std::ranges::sort(made);
-    const int middle = made.at(made.size() / 2);  // The first and the last are made wherever the view is.
+    // The first and the last are made wherever the view is, and between them the programs in view, in order.
+    std::vector<int> shown;
+    for (const auto& [y, n] : made)
+        shown.push_back(n);
+    ASSERT_GT(shown.size(), 4u);
+    EXPECT_TRUE(shown.front() == 0 && shown.back() == 999);
+    for (size_t i = 2; i + 1 < shown.size(); ++i)
+        EXPECT_EQ(shown[i], shown[i - 1] + 1) << i;
+    const int middle = shown.at(shown.size() / 2);
     ASSERT_TRUE(middle > 500 && middle < 900) << middle;
     const QString chosen = QString("p%1.exe").arg(middle - 2);
     ui.click("server of " + chosen);
@@ -214,8 +223,10 @@ TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
 TEST_F(SplitPage, AThousandGeofileEntriesAreMadeWhereTheyAreSeenEachWithItsOwnDescription)
 {
     GeoLists lists{{"apple", {}}, {"push", {}}, {"youtube", {}}};
-    for (int n = 0; n < 1000; ++n)
-        lists.insert(QString("n%1").arg(n, 4, 10, QChar('0')), {});
+    for (int n = 0; n < 500; ++n) {  // The lists described come into view, and leave it, in the middle.
+        lists.insert(QString("a%1").arg(n, 3, 10, QChar('0')), {});
+        lists.insert(QString("z%1").arg(n, 3, 10, QChar('0')), {});
+    }
     installSiteLists(lists);
     openSplitPage();
     ui.click("Геофайлы");
@@ -229,7 +240,7 @@ TEST_F(SplitPage, AThousandGeofileEntriesAreMadeWhereTheyAreSeenEachWithItsOwnDe
     };
     EXPECT_LT(made(), 80);
 
-    auto* area = ui::ScrollArea::around(ui.find("geosite:apple"));
+    auto* area = ui::ScrollArea::around(ui.find("geosite:a000"));
     QStringList seen;
     for (double offset = 0; offset <= area->maxOffset() + area->height(); offset += area->height() / 2.0) {
         area->scrollTo(offset);
