@@ -1,6 +1,7 @@
 #include "app/ui/main/split/geo_presets_sheet.h"
 
 #include "app/ui/kit/kit.h"
+#include "app/ui/main/split/lazy_rows.h"
 #include "app/ui/main/split/split_draft.h"
 
 namespace kivo::ui {
@@ -35,22 +36,96 @@ const QHash<QString, const char*> kDescriptions{
     {"geoip:whitelist", "Белый список адресов России"},
 };
 
-QWidget* entryRow(const QString& entry)
-{
-    auto* name = label(entry, type::kLabel)->selectable();
-    if (!kDescriptions.contains(entry))
-        return name;
+constexpr int kSpacing = 8;
+constexpr qsizetype kWidthsKept = 64;
 
-    auto* about = label([entry] { return geoEntryDescription(entry); }, type::kCaption);
-    auto* line = column(0, {name, about});
-    onResize(line, [=](QSize size) {
-        const bool sideBySide = size.width() >= 400;
-        name->setFixedWidth(sideBySide ? 200 : size.width());
-        expanded(about, sideBySide ? 1 : 0);
-        line->setFlex(sideBySide ? Flex{Flex::Direction::row, 8, Align::center} : Flex{});
-    });
-    return line;
-}
+/// The entry, and beside it or under it what it holds when that is known.
+class EntryRow : public Box {
+public:
+    EntryRow()
+    {
+        add(name_);
+        add(about_);
+        onResize(this, [this](QSize size) { fit(size.width()); });
+    }
+
+    void bind(const QString& entry)
+    {
+        name_->setText(entry);
+        described_ = kDescriptions.contains(entry);
+        setShown(about_, described_);
+        if (described_)
+            about_->setText([entry] { return geoEntryDescription(entry); });
+        fit(width());
+    }
+
+    /// Lays the row out for a width.
+    void fit(int width)
+    {
+        const bool sideBySide = described_ && width >= 400;
+        if (described_) {
+            name_->setFixedWidth(sideBySide ? 200 : width);
+        } else {
+            name_->setMinimumWidth(0);
+            name_->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        expanded(about_, sideBySide ? 1 : 0);
+        setFlex(sideBySide ? Flex{Flex::Direction::row, 8, Align::center} : Flex{});
+    }
+
+private:
+    Label* const name_ = label({}, type::kLabel)->selectable();
+    Label* const about_ = label({}, type::kCaption);
+    bool described_ = false;
+};
+
+/// Only the rows in and near the view exist, so a geo file of thousands of lists opens as fast as one of a few.
+class EntryList : public LazyRows {
+public:
+    explicit EntryList(QStringList entries) : LazyRows(kSpacing), entries_(std::move(entries))
+    {
+        measure_->setParent(this);
+        measure_->hide();
+    }
+
+    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
+
+private:
+    qsizetype rowCount() const override { return entries_.size(); }
+    Id idAt(qsizetype index) const override { return Id(index) + 1; }
+    qsizetype indexOf(Id id) const override { return id >= 1 && id <= Id(entries_.size()) ? qsizetype(id) - 1 : -1; }
+
+    /// Every row without a description is as high as the others; the few with one are measured each.
+    int heightAt(qsizetype index, int width) const override
+    {
+        if (!heights_.contains(width) && heights_.size() >= kWidthsKept)  // A window resized by hand passes many.
+            heights_.clear();
+        QHash<QString, int>& known = heights_[width];
+        const QString& entry = entries_[index];
+        const QString key = kDescriptions.contains(entry) ? entry : QString();
+        auto height = known.constFind(key);
+        if (height == known.cend()) {
+            measure_->bind(key.isEmpty() ? "geosite:x" : entry);
+            measure_->fit(width);
+            height = known.insert(key, heightFor(measure_, width));
+        }
+        return *height;
+    }
+
+    QWidget* makeRow(qsizetype index) override
+    {
+        auto* line = new EntryRow;
+        line->setParent(this);
+        bindRow(line, index);
+        return line;
+    }
+
+    void bindRow(QWidget* row, qsizetype index) override { static_cast<EntryRow*>(row)->bind(entries_[index]); }
+
+    QStringList entries_;
+    EntryRow* measure_ = new EntryRow;
+    mutable QHash<int, QHash<QString, int>> heights_;
+};
 
 }  // namespace
 
@@ -62,9 +137,7 @@ QString geoEntryDescription(const QString& entry)
 void showGeoPresetsSheet(const GeoCatalog& catalog)
 {
     const TextStyle note = type::kLabel.weighted(400).muted();
-    auto* entries = column(8);
-    for (const QString& entry : geoCatalogEntries(catalog))
-        entries->add(entryRow(entry));
+    auto* entries = new EntryList(geoCatalogEntries(catalog));
 
     auto* body = column(
         10,

@@ -2,12 +2,15 @@
 
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/split/program_picker.h"
-#include "app/ui/main/split/server_choice_button.h"
 
 namespace kivo::ui {
 
 ProgramSections::ProgramSections(AppController& controller, SplitDraft& draft)
-    : Box(20), controller_(controller), draft_(draft)
+    : Box(20),
+      controller_(controller),
+      draft_(draft),
+      chosenRows_(new ProgramListView(controller, draft, List::chosen)),
+      serverRows_(new ProgramListView(controller, draft, List::withServers))
 {
     const Text about =
         "Эти программы ходят только через свой сервер или без VPN, остальные — через сервер, выбранный на "
@@ -22,10 +25,9 @@ ProgramSections::ProgramSections(AppController& controller, SplitDraft& draft)
 
 void ProgramSections::reload()
 {
-    chosenRows_->clear();
-    serverRows_->clear();
+    chosenRows_->reload();
+    serverRows_->reload();
     showMode();
-    showNewPrograms();
 }
 
 QWidget* ProgramSections::makeModeCard()
@@ -46,7 +48,7 @@ QWidget* ProgramSections::makeModeCard()
                             "Все остальные программы подключаются напрямую"_tr)});
 }
 
-QWidget* ProgramSections::makeListCard(Box* rows, List list)
+QWidget* ProgramSections::makeListCard(ProgramListView* rows, List list)
 {
     const QString name = list == List::chosen ? "program" : "program server";
     auto* running = textButton("Добавить из запущенных…"_tr, [=, this] { spawn(addRunning(list)); }, Icon::playlistAdd);
@@ -56,45 +58,11 @@ QWidget* ProgramSections::makeListCard(Box* rows, List list)
         {rows, wrap(0, {named(running, "add running " + name), named(file, "add file " + name)})->pad(4, 2)});
 }
 
-QWidget* ProgramSections::programRow(const QString& program, QWidget* detail, List list)
-{
-    auto* tile = centered(programIcon(controller_.programIcons, program))->on({color::kRaised, color::kClear, 10});
-    tile->setFixedSize(38, 38);
-    auto* texts = column(4, {label(program, type::kBody.semibold())->lines(1), detail})->align(Align::start);
-    auto* line = row(12, {tile, expanded(texts)})->pad(10, 6, 6, 6);
-
-    auto* remove = iconButton(Icon::close, "Убрать"_tr, [=, this] {
-        if (list == List::chosen)
-            draft_.excludedApps.removeOne(program);
-        else
-            draft_.appServers.removeIf([&](const auto& binding) { return binding.first == program; });
-        discard(line);
-    });
-    line->add(named(remove->compact()->tint(color::kMuted), "remove " + program));
-    return line;
-}
-
 void ProgramSections::showMode()
 {
     for (const auto& [mode, radio] : radios_)
         radio->setValue(mode == draft_.appsMode);
     setShown(chosenSection_, draft_.appsMode != AppsMode::off);
-}
-
-/// Programs are only ever added at the end of their list.
-void ProgramSections::showNewPrograms()
-{
-    for (const QString& program : draft_.excludedApps.sliced(chosenRows_->layout()->count()))
-        chosenRows_->add(programRow(program, nullptr, List::chosen));
-
-    for (const auto& [program, server] : draft_.appServers.sliced(serverRows_->layout()->count())) {
-        const auto bind = [this, program](const QString& chosen) {
-            std::ranges::find(draft_.appServers, program, &AppServers::value_type::first)->second = chosen;
-        };
-        auto* button = new ServerChoiceButton(controller_.servers, controller_.state,
-                                              ServerChoiceButton::Default::withoutVpn, server, bind);
-        serverRows_->add(programRow(program, named(button, "server of " + program), List::withServers));
-    }
 }
 
 Task<> ProgramSections::addRunning(List list)
@@ -127,7 +95,7 @@ void ProgramSections::addNames(const QStringList& names, List list)
         draft_.addPrograms(names);
     else if (const auto server = defaultProgramServer())
         draft_.addProgramServers(names, *server);
-    showNewPrograms();
+    (list == List::chosen ? chosenRows_ : serverRows_)->showNew();
 }
 
 QStringList ProgramSections::namesIn(List list) const

@@ -2,6 +2,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/ui/kit/layout.h"
+#include "app/ui/main/split/program_list.h"
 #include "app/ui/main/split/split_draft.h"
 
 namespace kivo::ui {
@@ -19,13 +20,11 @@ public:
     void reload();
 
 private:
-    enum class List { chosen, withServers };
+    using List = ProgramListView::List;
 
     QWidget* makeModeCard();
-    QWidget* makeListCard(Box* rows, List list);
-    QWidget* programRow(const QString& program, QWidget* detail, List list);
+    QWidget* makeListCard(ProgramListView* rows, List list);
     void showMode();
-    void showNewPrograms();
 
     Task<> addRunning(List list);
     Task<> addFile(List list);
@@ -37,8 +36,8 @@ private:
     AppController& controller_;
     SplitDraft& draft_;
     std::map<AppsMode, Radio*> radios_;
-    Box* chosenRows_ = column(0);
-    Box* serverRows_ = column(0);
+    ProgramListView* chosenRows_;
+    ProgramListView* serverRows_;
     QWidget* chosenSection_;
     std::vector<Button*> fileButtons_;
 };

@@ -4,9 +4,7 @@
 #include "app/ui/main/split/rule_controls.h"
 #include "app/ui/main/split/server_choice_button.h"
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <bit>
@@ -15,11 +13,7 @@ namespace kivo::ui {
 namespace {
 
 constexpr int kSpacing = 6;
-/// Rows beyond the view, on each side, in parts of its height: a step of the wheel or the keyboard finds them made.
-constexpr double kReach = 0.5;
 constexpr qsizetype kWidthsKept = 64;
-/// Rows that left the view, kept to show the next ones: making a row takes longer than a frame.
-constexpr size_t kSparesKept = 12;
 
 class DragHandle : public IconButton {
 public:
@@ -109,7 +103,8 @@ private:
 };
 
 RuleListView::RuleListView(const AppController& controller, Action onEdited)
-    : controller_(controller),
+    : LazyRows(kSpacing),
+      controller_(controller),
       onEdited_(std::move(onEdited)),
       plain_(new RuleRowView(controller, {.action = RuleAction::direct}, [](RuleRowView*) {})),
       proxied_(new RuleRowView(controller, {.action = RuleAction::proxy}, [](RuleRowView*) {}))
@@ -118,7 +113,6 @@ RuleListView::RuleListView(const AppController& controller, Action onEdited)
         measure->setParent(this);
         measure->hide();
     }
-    onPlacementChanged(this, this, [this] { place(); });
 }
 
 QList<UserRule> RuleListView::rules() const
@@ -135,22 +129,12 @@ void RuleListView::setRules(const QList<UserRule>& rules)
     entries_.clear();
     for (const UserRule& rule : rules)
         entries_.append({nextId_++, rule});
-    for (const auto& [id, line] : std::exchange(live_, {}))
-        discard(line);
-    order_.clear();
     changed();
 }
 
 void RuleListView::append(const UserRule& rule)
 {
     entries_.removeIf([](const Entry& entry) { return entry.rule.value.trimmed().isEmpty(); });
-    std::erase_if(live_, [this](const auto& line) {
-        if (indexOf(line.first) >= 0)
-            return false;
-        discard(line.second);
-        return true;
-    });
-    order_.clear();
     entries_.append({nextId_++, rule});
     changed();
     onEdited_();
@@ -161,25 +145,13 @@ QSize RuleListView::sizeHint() const
     return {preferredWidth(proxied_), heightForWidth(width())};
 }
 
-int RuleListView::heightForWidth(int width) const
-{
-    int end = 0;
-    if (width == topsWidth_) {
-        end = tops_.back();
-    } else {
-        for (const Entry& entry : entries_)
-            end += heightOf(entry.rule, width) + kSpacing;
-    }
-    return std::max(0, end - kSpacing);
-}
-
 qsizetype RuleListView::indexOf(Id id) const
 {
     const auto found = std::ranges::find(entries_, id, &Entry::id);
     return found == entries_.end() ? -1 : found - entries_.begin();
 }
 
-int RuleListView::heightOf(const UserRule& rule, int width) const
+int RuleListView::heightAt(qsizetype index, int width) const
 {
     auto known = heights_.constFind(width);
     if (known == heights_.cend()) {
@@ -191,116 +163,34 @@ int RuleListView::heightOf(const UserRule& rule, int width) const
         };
         known = heights_.insert(width, {measured(plain_), measured(proxied_)});
     }
-    return rule.action == RuleAction::proxy ? known->second : known->first;
+    return entries_[index].rule.action == RuleAction::proxy ? known->second : known->first;
 }
 
-const std::vector<int>& RuleListView::tops() const
+void RuleListView::bindRow(QWidget* row, qsizetype index)
 {
-    if (topsWidth_ != width()) {
-        tops_.assign(1, 0);
-        for (const Entry& entry : entries_)
-            tops_.push_back(tops_.back() + heightOf(entry.rule, width()) + kSpacing);
-        topsWidth_ = width();
-    }
-    return tops_;
+    const Entry& entry = entries_[index];
+    static_cast<RuleRowView*>(row)->bind(entry.id, entry.rule);
 }
 
-/// After a change of the rows or of a row's height.
-void RuleListView::changed()
+void RuleListView::placedRow(QWidget* row, qsizetype index)
 {
-    topsWidth_ = -1;
-    updateGeometry();
-    place();
+    auto* line = static_cast<RuleRowView*>(row);
+    if (const QString number = QString::number(index); line->handle->objectName() != "rule handle " + number) {
+        line->handle->setObjectName("rule handle " + number);
+        line->controls.value->setObjectName("rule value " + number);
+        line->controls.server->setObjectName("rule server " + number);
+    }
 }
 
-void RuleListView::place()
+QWidget* RuleListView::makeRow(qsizetype index)
 {
-    // Making a row may lay the page out at once, which may resize the list and come back here.
-    placementDue_ = true;
-    if (placing_ || !isVisible())
-        return;
-    const QScopedValueRollback busy(placing_, true);
-    while (std::exchange(placementDue_, false))
-        fillLiveRows();
-}
-
-void RuleListView::fillLiveRows()
-{
-    const ScrollArea* area = ScrollArea::around(this);
-    const QWidget* viewport = area ? static_cast<const QWidget*>(area) : window();
-    const QRect view(mapFrom(viewport, QPoint()), viewport->size());
-    const int reach = int(view.height() * kReach);
-    const auto& tops = this->tops();
-    const auto count = qsizetype(entries_.size());
-    // A row runs from its top to the next one's.
-    const auto first = std::ranges::upper_bound(tops, view.top() - reach) - tops.begin() - 1;
-    const auto end = std::min(count, qsizetype(std::ranges::lower_bound(tops, view.bottom() + reach) - tops.begin()));
-
-    std::vector<qsizetype> shown;
-    for (auto index = std::max<qsizetype>(0, first); index < end; ++index)
-        shown.push_back(index);
-    const QWidget* focus = QApplication::focusWidget();
-    for (const auto& [id, line] : live_) {
-        if (id == dragged_ || (focus && line->isAncestorOf(focus)))
-            shown.push_back(indexOf(id));
-    }
-    if (count > 0)
-        shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.
-    std::ranges::sort(shown);
-    const auto [repeated, last] = std::ranges::unique(shown);
-    shown.erase(repeated, last);
-
-    std::map<Id, RuleRowView*> live;
-    std::vector<RuleRowView*> order;
-    for (const qsizetype index : shown) {
-        if (auto kept = live_.extract(entries_[index].id))
-            live.insert(std::move(kept));
-    }
-    for (const auto& [id, line] : std::exchange(live_, {})) {
-        if (spares_.size() < kSparesKept) {
-            spares_.push_back(line);
-            line->hide();
-        } else {
-            discard(line);
-            order_.clear();  // Its address may come back.
-        }
-    }
-    for (const qsizetype index : shown) {
-        const Entry& entry = entries_[index];
-        RuleRowView*& line = live[entry.id];
-        if (!line && !spares_.empty()) {
-            line = spares_.back();
-            spares_.pop_back();
-            line->bind(entry.id, entry.rule);
-        } else if (!line) {
-            line = makeRow(entry.id, entry.rule);
-        }
-        line->setGeometry(0, tops[index], width(), heightOf(entry.rule, width()));
-        if (const QString number = QString::number(index); line->handle->objectName() != "rule handle " + number) {
-            line->handle->setObjectName("rule handle " + number);
-            line->controls.value->setObjectName("rule value " + number);
-            line->controls.server->setObjectName("rule server " + number);
-        }
-        if (line->isHidden())
-            line->show();
-        order.push_back(line);
-    }
-    if (order != order_) {
-        for (RuleRowView* line : order)
-            line->raise();  // Children in the order of the rows are the tab order.
-        order_ = order;
-    }
-    live_ = std::move(live);
-}
-
-RuleRowView* RuleListView::makeRow(Id id, const UserRule& rule)
-{
-    auto* line = new RuleRowView(controller_, rule, [this](RuleRowView* edited) { this->edited(edited); });
-    line->entry = id;
+    const Entry& entry = entries_[index];
+    auto* line = new RuleRowView(controller_, entry.rule, [this](RuleRowView* edited) { this->edited(edited); });
+    line->entry = entry.id;
     line->setParent(this);
     line->remove->setAction([this, line] { removeRow(line->entry); });
     line->handle->onDrag = [this, line](QPoint position) { dragRow(line->entry, position); };
-    line->handle->onDrop = [this] { dragged_ = 0; };
+    line->handle->onDrop = [this] { pinned_ = 0; };
     line->handle->onStep = [this, line](int step) { moveRow(line->entry, indexOf(line->entry) + step); };
     return line;
 }
@@ -318,9 +208,6 @@ void RuleListView::edited(RuleRowView* line)
 void RuleListView::removeRow(Id id)
 {
     entries_.removeAt(indexOf(id));
-    if (const auto line = live_.extract(id))
-        discard(line.mapped());
-    order_.clear();
     changed();
     onEdited_();
 }
@@ -332,14 +219,14 @@ void RuleListView::moveRow(Id id, qsizetype to)
         return;
     entries_.move(from, to);
     changed();
-    if (ScrollArea* area = ScrollArea::around(this); area && live_.contains(id))
-        area->reveal(live_.at(id), 160ms);
+    if (ScrollArea* area = ScrollArea::around(this); area && liveRow(id))
+        area->reveal(liveRow(id), 160ms);
 }
 
 /// The row goes after every other row whose middle lies above the pointer.
 void RuleListView::dragRow(Id id, QPoint position)
 {
-    dragged_ = id;
+    pinned_ = id;
     const int y = mapFromGlobal(position).y();
     const auto& tops = this->tops();
     const auto middleAbove = [&](qsizetype index) { return (tops[index] + tops[index + 1] - kSpacing) / 2 < y; };

@@ -2,11 +2,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/ui/kit/text.h"
-
-#include <QWidget>
-
-#include <map>
-#include <vector>
+#include "app/ui/main/split/lazy_rows.h"
 
 namespace kivo::ui {
 
@@ -14,9 +10,8 @@ class RuleRowView;
 
 /// The user's rules, each editable in place. A row's handle moves it, by a drag or by the arrow keys.
 ///
-/// Only the rows in and near the view exist, and the first, the last, the focused and the dragged one, so opening and
-/// scrolling cost the same for any number of rules. Every row of a height class is as high as the others at a width.
-class RuleListView : public QWidget {
+/// Every row of a height class is as high as the others at a width.
+class RuleListView : public LazyRows {
 public:
     /// `onEdited` follows every change but a move.
     RuleListView(const AppController& controller, Action onEdited);
@@ -28,24 +23,20 @@ public:
     void append(const UserRule& rule);
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 private:
-    using Id = quint64;
     struct Entry {
         Id id;
         UserRule rule;
     };
 
-    qsizetype indexOf(Id id) const;
-    int heightOf(const UserRule& rule, int width) const;
-    /// Where each row starts at the list's width, and the end of the last one.
-    const std::vector<int>& tops() const;
-    void changed();
-    void place();
-    void fillLiveRows();
-    RuleRowView* makeRow(Id id, const UserRule& rule);
+    qsizetype rowCount() const override { return entries_.size(); }
+    Id idAt(qsizetype index) const override { return entries_[index].id; }
+    qsizetype indexOf(Id id) const override;
+    int heightAt(qsizetype index, int width) const override;
+    QWidget* makeRow(qsizetype index) override;
+    void bindRow(QWidget* row, qsizetype index) override;
+    void placedRow(QWidget* row, qsizetype index) override;
     void edited(RuleRowView* line);
     void removeRow(Id id);
     void moveRow(Id id, qsizetype to);
@@ -55,17 +46,9 @@ private:
     Action onEdited_;
     QList<Entry> entries_;
     Id nextId_ = 1;
-    std::map<Id, RuleRowView*> live_;
-    std::vector<RuleRowView*> spares_;  ///< Hidden, for the rows that come into view.
-    std::vector<RuleRowView*> order_;   ///< Of the live rows, as they were last placed.
-    Id dragged_ = 0;
     RuleRowView* plain_;    ///< Measures the rows without a server line.
     RuleRowView* proxied_;  ///< And those with one.
     mutable QHash<int, std::pair<int, int>> heights_;
-    mutable std::vector<int> tops_;
-    mutable int topsWidth_ = -1;
-    bool placing_ = false;
-    bool placementDue_ = false;
 };
 
 }  // namespace kivo::ui

@@ -42,12 +42,19 @@ void ServerChoiceButton::refresh()
     const bool isDefault = value_ == fallback.id;
     const auto server = servers_.catalog.find(value_);
     const QColor tint = isDefault ? color::kMuted : server ? color::kAccent : color::kWarning;
+    // The state changes often, and seldom in what a button shows.
+    Shown shown{.isDefault = isDefault,
+                .country = server ? std::optional(server->countryCode().value_or(QString())) : std::nullopt,
+                .name = server ? server->nameWithoutFlag() : QString()};
+    if (shown_ == shown)
+        return;
+    shown_ = shown;
 
     setShown(flag_, server.has_value());
     setShown(icon_, !server);
     if (server) {
-        flag_->setCountry(server->countryCode().value_or(QString()));
-        label_->setText(server->nameWithoutFlag());
+        flag_->setCountry(*shown.country);
+        label_->setText(shown.name);
     } else {
         icon_->setIcon(isDefault ? fallback.icon : Icon::errorOutline);
         label_->setText(isDefault ? fallback.label : "Сервера нет в подписке"_tr);

@@ -23,6 +23,13 @@ public:
 
 private:
     void refresh();
+
+    struct Shown {
+        bool isDefault = false;
+        std::optional<QString> country;  ///< Of a server in the subscription.
+        QString name;
+        bool operator==(const Shown&) const = default;
+    };
     Task<> showProgramServerMenu();
 
     const Servers& servers_;
@@ -33,6 +40,7 @@ private:
     PictureView* flag_;
     Label* label_;
     IconView* arrow_;
+    std::optional<Shown> shown_;
 };
 
 }  // namespace kivo::ui

@@ -3,6 +3,7 @@
 #include "app/ui/kit/layer.h"
 #include "app/ui/kit/scroll_area.h"
 #include "app/ui/kit/text_field.h"
+#include "app/ui/main/split/geo_presets_sheet.h"
 #include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_draft.h"
 #include "tests/fakes/ui/main/test_settings.h"
@@ -137,6 +138,63 @@ TEST_F(SplitPage, AThousandRulesAreMadeWhereTheyAreSeenAndAllKeptInOrder)
     EXPECT_TRUE(app.settings.userRules == expected) << savedRules().section(' ', index - 2, index + 1).toStdString();
 }
 
+TEST_F(SplitPage, AThousandProgramsInEachListAreMadeWhereTheyAreSeenAndSavedInOrder)
+{
+    const QString servers[] = {"203.0.113.1:443", "203.0.113.2:443", kWithoutVpn};
+    stored.appsMode = AppsMode::only;
+    for (int n = 0; n < 1000; ++n) {
+        stored.excludedApps.append(QString("c%1.exe").arg(n));
+        stored.appServers.append({QString("p%1.exe").arg(n), servers[n % 3]});
+    }
+    openSplitPage();
+    const auto rows = [this] { return ui.window().findChildren<QWidget*>(QRegularExpression("^remove ")).size(); };
+    EXPECT_LT(rows(), 80);
+
+    auto* area = ui::ScrollArea::around(ui.find("remove c0.exe"));
+    for (const int step : {2, 1, 0}) {  // Rows that leave the view show the programs that come into it.
+        area->scrollTo(area->maxOffset() * 3 / 4 - step * area->height());
+        ui.settle();
+    }
+    EXPECT_LT(rows(), 80);
+    std::map<int, int> made;  // By where they are, what they show.
+    for (const QWidget* remove : ui.window().findChildren<QWidget*>(QRegularExpression("^remove p\\d+\\.exe$"))) {
+        if (!remove->isVisible())
+            continue;
+        const int n = remove->objectName().mid(8).chopped(4).toInt();
+        made[remove->mapTo(&ui.window(), QPoint()).y()] = n;
+        const QStringList shown = ui.texts(remove->parentWidget());  // Some in rows made for other programs.
+        const char* server[] = {"Amsterdam", "Berlin", "Без VPN"};
+        EXPECT_TRUE(shown.contains(QString("p%1.exe").arg(n)) && shown.contains(server[n % 3]))
+            << n << ' ' << shown.join(' ').toStdString();
+    }
+    // The first and the last are made wherever the view is, and between them the programs in view, in order.
+    std::vector<int> shown;
+    for (const auto& [y, n] : made)
+        shown.push_back(n);
+    ASSERT_GT(shown.size(), 4u);
+    EXPECT_TRUE(shown.front() == 0 && shown.back() == 999);
+    for (size_t i = 2; i + 1 < shown.size(); ++i)
+        EXPECT_EQ(shown[i], shown[i - 1] + 1) << i;
+    const int middle = shown.at(shown.size() / 2);
+    ASSERT_TRUE(middle > 500 && middle < 900) << middle;
+    const QString chosen = QString("p%1.exe").arg(middle - 2);
+    ui.click("server of " + chosen);
+    ui.click("Helsinki");
+    ui.click(QString("remove p%1.exe").arg(middle - 1));
+    area->scrollTo(0);
+    ui.settle();
+    area->scrollTo(area->maxOffset() * 3 / 4);  // The edited row, made again.
+    ui.settle();
+    EXPECT_TRUE(ui.texts(ui.find("server of " + chosen)).contains("Helsinki"));
+
+    ui.click("save exclusions");
+    AppServers expected = stored.appServers;
+    expected[middle - 2].second = "203.0.113.3:443";
+    expected.removeAt(middle - 1);
+    EXPECT_EQ(app.settings.excludedApps, stored.excludedApps);
+    EXPECT_TRUE(app.settings.appServers == expected);
+}
+
 TEST_F(SplitPage, NarrowTheRuleButtonsLieAlikeInBothLanguagesAddingAloneAboveTheTwoThatLook)
 {
     openSplitPage();
@@ -160,6 +218,52 @@ TEST_F(SplitPage, TheGeofilesSheetListsEveryEntryAndEndsWithTheListsCredit)
     for (const char* text : {"geosite:category-ru", "Российские сайты и сервисы", "geosite:news", "geoip:direct"})
         EXPECT_TRUE(texts.contains(text)) << text;
     EXPECT_EQ(texts.last(), "Списки: domain-list-community (github.com/v2fly)");
+}
+
+TEST_F(SplitPage, AThousandGeofileEntriesAreMadeWhereTheyAreSeenEachWithItsOwnDescription)
+{
+    GeoLists lists{{"apple", {}}, {"push", {}}, {"youtube", {}}};
+    for (int n = 0; n < 500; ++n) {  // The lists described come into view, and leave it, in the middle.
+        lists.insert(QString("a%1").arg(n, 3, 10, QChar('0')), {});
+        lists.insert(QString("z%1").arg(n, 3, 10, QChar('0')), {});
+    }
+    installSiteLists(lists);
+    openSplitPage();
+    ui.click("Геофайлы");
+    ui.advance(1s);
+    const auto entries = [this] { return ui.window().topLayer()->findChildren<QLabel*>(); };
+    const auto made = [&] {
+        qsizetype count = 0;
+        for (const QLabel* label : entries())
+            count += label->text().startsWith("geo");
+        return count;
+    };
+    EXPECT_LT(made(), 80);
+
+    auto* area = ui::ScrollArea::around(ui.find("geosite:a000"));
+    QStringList seen;
+    for (double offset = 0; offset <= area->maxOffset() + area->height(); offset += area->height() / 2.0) {
+        area->scrollTo(offset);
+        ui.settle();
+        EXPECT_LT(made(), 80);
+        for (const QLabel* label : entries()) {
+            const QString entry = label->text();
+            if (!entry.startsWith("geo") || !label->isVisible())
+                continue;
+            seen << entry;
+            QStringList shown{entry};
+            if (const QString about = ui::geoEntryDescription(entry); !about.isEmpty())
+                shown << about;
+            EXPECT_EQ(ui.texts(label->parentWidget()), shown);
+        }
+    }
+    seen.removeDuplicates();
+    seen.sort();
+    QStringList expected{"geoip:direct", "geoip:private"};
+    for (const QString& list : lists.keys())
+        expected << "geosite:" + list;
+    expected.sort();
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SplitPage, AMissingGeoEntryNamesEveryListInAFewLinesThatOpenToAll)
