@@ -120,9 +120,14 @@ std::optional<ServerEntry> ServerChoice::bestCandidate(const AutoGroup& group) c
 
 std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& server) const
 {
-    const QString endpoint = context_.settings.serverFallbacks.value(server.addressKey());
-    for (const ServerEntry& other : catalog_.servers()) {
-        if (other.addressKey() == endpoint && other.identity() != server.identity())
+    const auto endpoint = context_.settings.serverFallbacks.constFind(server.addressKey());
+    if (endpoint == context_.settings.serverFallbacks.cend())
+        return std::nullopt;
+    // The servers of an endpoint are numbered in list order, the first with the endpoint's own key, so the first two
+    // are the only ones to look at: the given server can be one of them at most.
+    for (const QString& key : {*endpoint, *endpoint + "#1"}) {
+        const auto other = catalog_.find(key);
+        if (other && other->identity() != server.identity())
             return other;
     }
     return std::nullopt;

@@ -101,8 +101,9 @@ TEST_F(Choosing, ChoosingAGroupRestartsTheConnectionOnIt)
 TEST_F(Choosing, ASpareIsNeverTheServerItself)
 {
     servers.catalog.setServers({serverAt("a"), serverAt("a"), serverAt("b")});
-    settings.serverFallbacks = {{"a:443", "a:443"}};
+    settings.serverFallbacks = {{"a:443", "a:443"}, {"b:443", "c:443"}};
     EXPECT_EQ(choice.spareServerFor(server("a"))->serverKey(), "a:443#1");
+    EXPECT_EQ(choice.spareServerFor(*servers.catalog.find("a:443#1"))->serverKey(), "a:443");
     EXPECT_FALSE(choice.spareServerFor(server("b")));
 }
 
