@@ -12,6 +12,7 @@
 #include "app/servers/subscription_answer.h"
 #include "app/servers/subscription_json.h"
 #include "app/servers/subscription_link.h"
+#include "app/servers/template_cache.h"
 
 namespace kivo {
 namespace {
@@ -53,6 +54,8 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
                 merged.linkRefusals.insert(server.serverKey(), *refusal);
         }
         merged.serversCache = serversCacheText(merged.servers, merged.info);
+        if (!merged.templates.isEmpty())
+            merged.templatesCache = encodeTemplateCache(merged.templates);
         merged.index = ServerIndex::numbering(merged.servers);
         return merged;
     });
