@@ -31,6 +31,7 @@ GOALS = {
     "frame_p95_ms": (8, "scrolling 1,000 servers"),
     "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
+    "list_stall_ms": (50, "the window's longest answer while one of 10,000 servers is hidden, shown, chosen or moved"),
 }
 
 
@@ -186,6 +187,9 @@ def measure_inside(lab):
         "long_list_stall_ms": median.get("long_list_stall"),
         "long_list_save_ms": median.get("long_list_save"),
     }
+    figures |= {f"{name}_ms": median[name] for name in median if name.startswith("list_") and name.endswith("_stall")}
+    if list_stalls := [median[name] for name in median if name.startswith("list_") and name.endswith("_stall")]:
+        figures["list_stall_ms"] = max(list_stalls)
     # The pauses of a 1 ms timer beside each wait for an answer: they also count its turns behind other messages.
     figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}
     return {name: value for name, value in figures.items() if value is not None}

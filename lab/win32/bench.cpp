@@ -202,6 +202,36 @@ void measureApplying(Subscription& subscription, const char* name, int count)
     }
 }
 
+Task<> changeAndSettle(std::function<void()> change)
+{
+    change();
+    co_await delay(300ms);  // For the window to show it.
+}
+
+/// Hiding, showing, choosing and moving one of the servers that the window shows.
+Task<> measureListChanges(AppController& app, const ui::Window& window)
+{
+    ServerOrder& order = app.servers.order;
+    for (int run = 0; run < kRuns; ++run) {
+        const ServerEntry server = order.shownServers().at(run + 1);
+        co_await measureStall(window, "list_hide_stall",
+                              [&] { return changeAndSettle([&] { order.toggleHidden(server); }); });
+        co_await measureStall(window, "list_show_stall",
+                              [&] { return changeAndSettle([&] { order.toggleHidden(server); }); });
+        co_await measureStall(window, "list_choose_stall",
+                              [&] { return changeAndSettle([&] { app.servers.choice.selectServer(server); }); });
+        co_await measureStall(window, "list_move_stall", [&] {
+            return changeAndSettle([&] {
+                ServerList shown = order.shownServers();
+                shown.move(shown.size() - 1 - run, run);
+                order.saveManualOrder(kMainGroup, shown);
+            });
+        });
+    }
+    app.servers.choice.selectServer(std::nullopt);
+    order.resetManualOrder();
+}
+
 /// Judges a "regexp:" entry of a template's DNS domains: an alternation of host names, each with a group and a class.
 void measureJudgingRegexp(const char* name, qsizetype size)
 {
@@ -313,6 +343,8 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("applying");
     measureApplying(servers.subscription, "apply_1000", 1000);
     measureApplying(servers.subscription, "apply_10000", 10000);
+    stage("list changes");
+    co_await measureListChanges(app, window);
     stage("judging");
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
