@@ -83,7 +83,10 @@ void ServerCatalog::setTemplates(TemplateSet templates, std::optional<QString> c
         settings_.serverTemplates = std::nullopt;
     else
         settings_.serverTemplates = cache ? std::move(cache) : encodeTemplateCache(templates);
-    templates_ = std::move(templates);
+    // Thousands of templates take a while to free, so the set that goes is let go aside.
+    spawn(runOnWorker([old = std::make_shared<TemplateSet>(std::exchange(templates_, std::move(templates)))]() mutable {
+        old.reset();
+    }));
     ++changeCount_;
 }
 
