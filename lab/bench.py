@@ -32,6 +32,7 @@ GOALS = {
     "drag_frame_p95_ms": (8, "dragging one of 1,000 servers"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
     "list_stall_ms": (50, "the window's longest answer while one of 10,000 servers is hidden, shown, chosen or moved"),
+    "templates_stall_ms": (50, "the window's longest answer while 10,000 servers with a template each are applied"),
 }
 
 
@@ -186,6 +187,7 @@ def measure_inside(lab):
         "long_list_apply_ms": median.get("long_list_apply"),
         "long_list_stall_ms": median.get("long_list_stall"),
         "long_list_save_ms": median.get("long_list_save"),
+        "templates_stall_ms": median.get("templates_stall"),
     }
     figures |= {f"{name}_ms": median[name] for name in median if name.startswith("list_") and name.endswith("_stall")}
     if list_stalls := [median[name] for name in median if name.startswith("list_") and name.endswith("_stall")]:

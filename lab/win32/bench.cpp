@@ -288,6 +288,36 @@ void measureJudging(const char* name, int count)
     }
 }
 
+/// A panel's templates for each of the servers, as a download takes them: read and judged aside, then applied and
+/// saved.
+Task<> applyTemplates(AppController& app, const QString& body, const QString& configs)
+{
+    SubscriptionResult result = co_await runOnWorker([&] { return readSubscriptionBody(body); });
+    result = co_await completeSubscriptionResult(std::move(result), configs);
+    app.servers.subscription.applySubscription(std::move(result));
+    co_await app.settings.saveSettings();
+    co_await delay(300ms);  // For the window to show it.
+}
+
+Task<> measureTemplates(AppController& app, const ui::Window& window, int count)
+{
+    const QStringList addresses = QCoreApplication::arguments().mid(1);
+    Json configs = Json::array();
+    for (int n = 0; n < count; ++n) {
+        Json config = panelTemplate(n);
+        config["remarks"] = QString("🇩🇪 Server %1").arg(n);
+        config["outbounds"][0]["settings"]["vnext"][0]["address"] = addresses.at(n % addresses.size());
+        configs.push_back(std::move(config));
+    }
+    const QString text = QString::fromUtf8(json::encode(configs));
+    const QString body = subscriptionBody(count);
+    co_await measureStall(window, "templates_stall", [&] { return applyTemplates(app, body, text); });
+    if (app.servers.catalog.templates().templates.size() != count)
+        throw Error(QString("%1 of %2 bench templates were taken")
+                        .arg(app.servers.catalog.templates().templates.size())
+                        .arg(count));
+}
+
 /// The way a download takes a list: read aside, then applied and saved. The pings that follow go on after the figures.
 Task<> readApplyAndSave(AppController& app, QString body)
 {
@@ -345,6 +375,7 @@ Task<> measure(AppController& app, ui::Window& window)
     measureApplying(servers.subscription, "apply_10000", 10000);
     stage("list changes");
     co_await measureListChanges(app, window);
+    co_await measureTemplates(app, window, 10'000);
     stage("judging");
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
