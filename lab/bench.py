@@ -39,6 +39,8 @@ GOALS = {
     "check_3000_ms": (45_000, "a whole check through 3,000 servers, 300 of them silent"),
     "check_3000_stall_ms": (50, "the window's longest answer meanwhile"),
     "check_3000_wrong": (0, "servers it judged wrong, and a silent one first in the automatic choice"),
+    "list_stall_ms": (50, "the window's longest answer while one of 10,000 servers is hidden, shown, chosen or moved"),
+    "templates_stall_ms": (50, "the window's longest answer while 10,000 servers with a template each are applied"),
 }
 CHECK_SILENT_ADDRESS = "203.0.113.99"  # Every tenth server of the check's list, in bench.cpp.
 
@@ -199,7 +201,11 @@ def measure_inside(lab):
         "split_growth": median["split_10000_open"] / median["split_1000_open"] if "split_10000_open" in median else None,
         "split_stall_ms": median.get("split_10000_stall"),
         "split_frame_p95_ms": p95(samples["split_10000_frame"]),
+        "templates_stall_ms": median.get("templates_stall"),
     }
+    figures |= {f"{name}_ms": median[name] for name in median if name.startswith("list_") and name.endswith("_stall")}
+    if list_stalls := [median[name] for name in median if name.startswith("list_") and name.endswith("_stall")]:
+        figures["list_stall_ms"] = max(list_stalls)
     # The pauses of a 1 ms timer beside each wait for an answer: they also count its turns behind other messages.
     figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}
     figures |= {name if name.endswith("_wrong") else f"{name}_ms": median[name] for name in median

@@ -41,6 +41,8 @@ struct SubscriptionResult {
     QHash<QString, QString> linkRefusals;
     /// The text that keeps the list for the next start, made where the answer is read: it grows with the list.
     std::optional<QString> serversCache;
+    /// The settings' text of `templates`, made where the answer is read: it grows with the templates.
+    std::optional<QString> templatesCache;
 };
 
 }  // namespace kivo

@@ -77,16 +77,22 @@ void ServerCatalog::setPing(const QString& serverKey, std::optional<int> ping)
     }
 }
 
-void ServerCatalog::setTemplates(TemplateSet templates)
+void ServerCatalog::setTemplates(TemplateSet templates, std::optional<QString> cache)
 {
-    settings_.serverTemplates = templates.isEmpty() ? std::nullopt : std::optional(encodeTemplateCache(templates));
-    templates_ = std::move(templates);
+    if (templates.isEmpty())
+        settings_.serverTemplates = std::nullopt;
+    else
+        settings_.serverTemplates = cache ? std::move(cache) : encodeTemplateCache(templates);
+    // Thousands of templates take a while to free, so the set that goes is let go aside.
+    spawn(runOnWorker([old = std::make_shared<TemplateSet>(std::exchange(templates_, std::move(templates)))]() mutable {
+        old.reset();
+    }));
     ++changeCount_;
 }
 
-void ServerCatalog::restoreTemplates()
+void ServerCatalog::restoreTemplates(TemplateSet templates)
 {
-    templates_ = decodeTemplateCache(settings_.serverTemplates.value_or(""));
+    templates_ = std::move(templates);
     ++changeCount_;
     if (templates_.autoGroups.isEmpty() && settings_.legacyAutoGroup)
         setTemplates({templates_.templates, {*settings_.legacyAutoGroup}});

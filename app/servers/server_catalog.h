@@ -53,10 +53,10 @@ public:
     void setPing(const QString& serverKey, std::optional<int> ping);
 
     const TemplateSet& templates() const { return templates_; }
-    /// Also puts the set's cache text into the settings; saving them is the caller's.
-    void setTemplates(TemplateSet templates);
-    /// Takes the set from the settings.
-    void restoreTemplates();
+    /// Also puts the set's cache text into the settings, made here unless it is given; saving them is the caller's.
+    void setTemplates(TemplateSet templates, std::optional<QString> cache = std::nullopt);
+    /// Takes the set read from the settings' cache text.
+    void restoreTemplates(TemplateSet templates);
 
 private:
     Settings& settings_;

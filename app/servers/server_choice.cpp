@@ -120,28 +120,43 @@ std::optional<ServerEntry> ServerChoice::bestCandidate(const AutoGroup& group) c
 
 std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& server) const
 {
-    const QString endpoint = context_.settings.serverFallbacks.value(server.addressKey());
-    for (const ServerEntry& other : catalog_.servers()) {
-        if (other.addressKey() == endpoint && other.identity() != server.identity())
+    const auto endpoint = context_.settings.serverFallbacks.constFind(server.addressKey());
+    if (endpoint == context_.settings.serverFallbacks.cend())
+        return std::nullopt;
+    // The servers of an endpoint are numbered in list order, the first with the endpoint's own key, so the first two
+    // are the only ones to look at: the given server can be one of them at most.
+    for (const QString& key : {*endpoint, *endpoint + "#1"}) {
+        const auto other = catalog_.find(key);
+        if (other && other->identity() != server.identity())
             return other;
     }
     return std::nullopt;
 }
 
 /// The group's members among the visible servers, as positions in the catalog's list. A filter that would leave nothing
-/// is not applied.
+/// is not applied. Each member is looked up by its key, so a group of a few servers costs little in a long list.
 QList<qsizetype> ServerChoice::poolOf(const AutoGroup& group) const
 {
     QList<qsizetype> pool = order_.visiblePositions();
-    if (pool.isEmpty()) {
+    const bool allHidden = pool.isEmpty();
+    if (allHidden) {
         for (qsizetype i = 0; i < catalog_.servers().size(); ++i)
             pool.append(i);
     }
     if (group.members.isEmpty())
         return pool;
-    const QSet<QString> endpoints(group.members.begin(), group.members.end());
-    QList<qsizetype> members = pool;
-    members.removeIf([&](qsizetype i) { return !endpoints.contains(catalog_.servers().at(i).addressKey()); });
+    QList<qsizetype> members;
+    for (const QString& endpoint : QSet(group.members.begin(), group.members.end())) {
+        // The servers of an endpoint are numbered from its own key on.
+        for (int n = 0;; ++n) {
+            const auto position = catalog_.positionOf(n == 0 ? endpoint : endpoint + '#' + QString::number(n));
+            if (!position)
+                break;
+            if (allHidden || !context_.settings.hidden.contains(catalog_.serverKeyAt(*position)))
+                members.append(*position);
+        }
+    }
+    std::ranges::sort(members);
     return members.isEmpty() ? pool : members;
 }
 

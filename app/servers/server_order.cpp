@@ -83,7 +83,12 @@ bool ServerOrder::hasManualOrder() const
 void ServerOrder::saveManualOrder(const QString& group, const ServerList& servers)
 {
     const QStringList order = keysOf(servers);
-    const QStringList before = group == kMainGroup ? keysOf(shownServers()) : QStringList();
+    QStringList before;
+    if (group == kMainGroup) {
+        before.reserve(shownPositions().size());
+        for (const qsizetype position : shownPositions())
+            before.append(catalog_.serverKeyAt(position));
+    }
     QSet<QString>& moved = context_.settings.manualMoved[group];
     moved = (moved & QSet(order.begin(), order.end())) | movedKeys(order, before);
     context_.settings.manualOrder.insert(group, order);

@@ -5,6 +5,7 @@
 #include "app/model/errors.h"
 #include "app/servers/expiry_notice.h"
 #include "app/servers/servers_cache.h"
+#include "app/servers/template_cache.h"
 
 namespace kivo {
 namespace {
@@ -93,7 +94,9 @@ void Subscription::dismissAnnounce()
 
 Task<> Subscription::restore()
 {
-    catalog_.restoreTemplates();
+    // Thousands of templates take a while to read.
+    catalog_.restoreTemplates(co_await runOnWorker(
+        [text = context_.settings.serverTemplates.value_or("")] { return decodeTemplateCache(text); }));
     // An earlier version may have stored a rule with a value that the core refuses. Its cached templates are not
     // checked again here: that would cost several times their reading at every start, and the next download, which
     // follows at once, replaces them.
@@ -363,10 +366,12 @@ void Subscription::adoptList(SubscriptionResult& result)
 void Subscription::adoptJson(const SubscriptionResult& result)
 {
     TemplateSet templates = result.templates;
+    // The text made with the set stands only for the set as a whole.
+    const bool whole = templates.templates.size() <= json::kMaxMembers;
     templates.templates = storable(std::move(templates.templates), "templates");
     context_.settings.subRules = result.rules;
     context_.settings.serverFallbacks = storable(result.spareMap, "spares");
-    catalog_.setTemplates(std::move(templates));
+    catalog_.setTemplates(std::move(templates), whole ? result.templatesCache : std::nullopt);
     if (!result.templates.reasons.isEmpty())
         logLine("sub: not taken from templates: " + listForLog(result.templates.reasons));
 }

@@ -205,6 +205,36 @@ void measureApplying(Subscription& subscription, const char* name, int count)
     }
 }
 
+Task<> changeAndSettle(std::function<void()> change)
+{
+    change();
+    co_await delay(300ms);  // For the window to show it.
+}
+
+/// Hiding, showing, choosing and moving one of the servers that the window shows.
+Task<> measureListChanges(AppController& app, const ui::Window& window)
+{
+    ServerOrder& order = app.servers.order;
+    for (int run = 0; run < kRuns; ++run) {
+        const ServerEntry server = order.shownServers().at(run + 1);
+        co_await measureStall(window, "list_hide_stall",
+                              [&] { return changeAndSettle([&] { order.toggleHidden(server); }); });
+        co_await measureStall(window, "list_show_stall",
+                              [&] { return changeAndSettle([&] { order.toggleHidden(server); }); });
+        co_await measureStall(window, "list_choose_stall",
+                              [&] { return changeAndSettle([&] { app.servers.choice.selectServer(server); }); });
+        co_await measureStall(window, "list_move_stall", [&] {
+            return changeAndSettle([&] {
+                ServerList shown = order.shownServers();
+                shown.move(shown.size() - 1 - run, run);
+                order.saveManualOrder(kMainGroup, shown);
+            });
+        });
+    }
+    app.servers.choice.selectServer(std::nullopt);
+    order.resetManualOrder();
+}
+
 /// Judges a "regexp:" entry of a template's DNS domains: an alternation of host names, each with a group and a class.
 void measureJudgingRegexp(const char* name, qsizetype size)
 {
@@ -259,6 +289,36 @@ void measureJudging(const char* name, int count)
         }
         report(name, timer.nsecsElapsed());
     }
+}
+
+/// A panel's templates for each of the servers, as a download takes them: read and judged aside, then applied and
+/// saved.
+Task<> applyTemplates(AppController& app, const QString& body, const QString& configs)
+{
+    SubscriptionResult result = co_await runOnWorker([&] { return readSubscriptionBody(body); });
+    result = co_await completeSubscriptionResult(std::move(result), configs);
+    app.servers.subscription.applySubscription(std::move(result));
+    co_await app.settings.saveSettings();
+    co_await delay(300ms);  // For the window to show it.
+}
+
+Task<> measureTemplates(AppController& app, const ui::Window& window, int count)
+{
+    const QStringList addresses = QCoreApplication::arguments().mid(1);
+    Json configs = Json::array();
+    for (int n = 0; n < count; ++n) {
+        Json config = panelTemplate(n);
+        config["remarks"] = QString("🇩🇪 Server %1").arg(n);
+        config["outbounds"][0]["settings"]["vnext"][0]["address"] = addresses.at(n % addresses.size());
+        configs.push_back(std::move(config));
+    }
+    const QString text = QString::fromUtf8(json::encode(configs));
+    const QString body = subscriptionBody(count);
+    co_await measureStall(window, "templates_stall", [&] { return applyTemplates(app, body, text); });
+    if (app.servers.catalog.templates().templates.size() != count)
+        throw Error(QString("%1 of %2 bench templates were taken")
+                        .arg(app.servers.catalog.templates().templates.size())
+                        .arg(count));
 }
 
 /// The way a download takes a list: read aside, then applied and saved. The pings that follow go on after the figures.
@@ -436,6 +496,9 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("applying");
     measureApplying(servers.subscription, "apply_1000", 1000);
     measureApplying(servers.subscription, "apply_10000", 10000);
+    stage("list changes");
+    co_await measureListChanges(app, window);
+    co_await measureTemplates(app, window, 10'000);
     stage("judging");
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);

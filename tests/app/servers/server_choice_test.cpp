@@ -57,6 +57,12 @@ TEST_F(Choosing, AGroupNarrowsTheVisibleServersAndEndsWithItsFallback)
     settings.hidden = {keys.begin(), keys.end()};
     EXPECT_TRUE(servers.order.serverGroups().isEmpty());
     EXPECT_EQ(candidates(), "d a c b");
+    EXPECT_EQ(candidates({.members = {"c:443"}}), "c");
+
+    // Every server of a member endpoint is a member, in list order.
+    servers.catalog.setServers({serverAt("a"), serverAt("c"), serverAt("b"), serverAt("c"), serverAt("c")});
+    settings.hidden = {"c:443"};
+    EXPECT_EQ(candidates({.members = {"c:443", "b:443", "c:443"}}), "b c c");
 }
 
 TEST_F(Choosing, OnlyALiveConnectionOnAnotherServerFollowsTheChoice)
@@ -101,8 +107,9 @@ TEST_F(Choosing, ChoosingAGroupRestartsTheConnectionOnIt)
 TEST_F(Choosing, ASpareIsNeverTheServerItself)
 {
     servers.catalog.setServers({serverAt("a"), serverAt("a"), serverAt("b")});
-    settings.serverFallbacks = {{"a:443", "a:443"}};
+    settings.serverFallbacks = {{"a:443", "a:443"}, {"b:443", "c:443"}};
     EXPECT_EQ(choice.spareServerFor(server("a"))->serverKey(), "a:443#1");
+    EXPECT_EQ(choice.spareServerFor(*servers.catalog.find("a:443#1"))->serverKey(), "a:443");
     EXPECT_FALSE(choice.spareServerFor(server("b")));
 }
 

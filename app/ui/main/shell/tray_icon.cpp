@@ -10,6 +10,21 @@ QString choiceLabel(const QString& name, bool chosen)
     return (chosen ? "●  " : "") + name;
 }
 
+/// The first entries of a list, and the chosen one wherever it stands. A menu of thousands of items takes minutes to
+/// open, and nobody could find an entry in it.
+template <typename Entry, typename Key>
+QList<Entry> withinReach(const QList<Entry>& all, Key key, const std::optional<QString>& chosen)
+{
+    constexpr qsizetype kMostEntries = 100;
+    QList<Entry> shown = all.mid(0, kMostEntries);
+    if (chosen) {
+        if (const auto found = std::ranges::find(all.begin() + shown.size(), all.end(), *chosen, key);
+            found != all.end())
+            shown.append(*found);
+    }
+    return shown;
+}
+
 }  // namespace
 
 TrayIcon::StatusTexts TrayIcon::statusTexts() const
@@ -73,22 +88,17 @@ std::vector<TrayItem> TrayIcon::menu(const Action& showWindow, const Action& qui
 std::vector<TrayItem> TrayIcon::serversMenu()
 {
     const ServerChoice& choice = servers_.choice;
+    const auto activeGroup = choice.activeAutoGroup();
+    const auto active = activeGroup ? std::optional(activeGroup->name) : std::nullopt;
+    const auto selectedServer = choice.selectedServer();
+    const auto selected = selectedServer ? std::optional(selectedServer->serverKey()) : std::nullopt;
+
     std::vector<TrayItem> items;
-    for (const auto& group : choice.autoGroups()) {
-        items.push_back({choiceLabel(choice.autoGroupLabel(group), choice.isActiveAuto(group)),
+    for (const AutoGroup& group : withinReach(choice.autoGroups(), &AutoGroup::name, active)) {
+        items.push_back({choiceLabel(choice.autoGroupLabel(group), group.name == active),
                          [this, name = group.name] { selectAutoFromTray(name); }});
     }
-
-    // A menu of thousands of items takes minutes to open, and nobody could find a server in it. The chosen one stays
-    // within reach.
-    constexpr qsizetype kMostServers = 100;
-    const ServerList shown = servers_.order.shownServers();
-    ServerList servers = shown.mid(0, kMostServers);
-    const QString selected = choice.selectedServer().value_or(ServerEntry()).serverKey();
-    if (const auto chosen =
-            std::ranges::find(shown.begin() + servers.size(), shown.end(), selected, &ServerEntry::serverKey);
-        chosen != shown.end())
-        servers.append(*chosen);
+    const ServerList servers = withinReach(servers_.order.shownServers(), &ServerEntry::serverKey, selected);
     if (!servers.isEmpty())
         items.emplace_back();
     for (const auto& server : servers) {

@@ -162,6 +162,27 @@ TEST_F(Shell, TrayListsTheFirstHundredServersAndTheChosenOne)
     EXPECT_EQ(serverItems()[6].label, "●  Server 7");
 }
 
+TEST_F(Shell, TrayListsTheFirstHundredAutoGroupsAndTheChosenOne)
+{
+    startSubscribed();
+    TemplateSet templates;
+    for (int n = 1; n <= 150; ++n)
+        templates.autoGroups.append({.name = QString("Group %1").arg(n)});
+    app.servers.catalog.setTemplates(templates);
+    const auto groupItems = [this] { return trayItems().mid(2, trayItems().size() - 4 - 3); };
+    ASSERT_EQ(groupItems().size(), 100);
+    EXPECT_EQ(groupItems().first().label, "●  Авто-выбор");
+    EXPECT_EQ(groupItems().last().label, "Group 100");
+
+    app.servers.choice.chooseAutoGroup(templates.autoGroups[129]);
+    EXPECT_EQ(groupItems().size(), 101);
+    EXPECT_EQ(groupItems().last().label, "●  Group 130");
+    groupItems()[1].action();
+    EXPECT_EQ(app.servers.choice.currentAutoGroup().name, "Group 2");
+    EXPECT_EQ(groupItems().size(), 100);
+    EXPECT_EQ(groupItems()[1].label, "●  Group 2");
+}
+
 TEST_F(Shell, QuitWaitsForADisconnectThatIsAlreadyRunning)
 {
     stored.vpnOn = stored.killSwitch = true;
