@@ -21,8 +21,6 @@ constexpr size_t kSparesKept = 12;
 constexpr qsizetype kFewestLiveRows = 40;
 /// Until a row of the kind has been measured.
 constexpr int kGuessedHeight = 64;
-/// Rows whose heights were guessed are placed again with the heights they have, which moves the rows below them.
-constexpr int kPlacements = 8;
 
 }  // namespace
 
@@ -127,7 +125,7 @@ void WindowedColumn::place()
     if (placing_ || !isVisible())
         return;
     const QScopedValueRollback busy(placing_, true);
-    for (int pass = 0; pass < kPlacements && std::exchange(placementDue_, false); ++pass)
+    while (std::exchange(placementDue_, false))
         fillLiveRows();
 }
 
@@ -184,7 +182,6 @@ void WindowedColumn::fillLiveRows()
         }
     }
     live_ = std::move(live);
-    bool moved = false;
     for (const qsizetype index : shown) {
         const Id id = idAt(index);
         QWidget*& line = live_[id];
@@ -206,17 +203,11 @@ void WindowedColumn::fillLiveRows()
         heights_[id] = height;
         if (!kept(id, line))
             typical_.insert(kindOf(index), height);
-        moved = moved || tops[index + 1] - tops[index] - spacing_ != height;
     }
     if (order != order_) {
         for (QWidget* line : order)
             line->raise();  // Children in the order of the rows are the tab order.
         order_ = order;
-    }
-    if (moved) {
-        topsWidth_ = -1;
-        placementDue_ = true;
-        updateGeometry();
     }
 }
 
