@@ -8,138 +8,226 @@
 #include <QEvent>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace kivo::ui {
 namespace {
 
+/// Rows beyond the view, on each side, in parts of its height: a step of the wheel or the keyboard finds them made.
+constexpr double kReach = 0.5;
+/// Rows that left the view, kept to show the next ones: making a row may take longer than a frame.
+constexpr size_t kSparesKept = 12;
+/// A list this short exists whole.
 constexpr qsizetype kFewestLiveRows = 40;
 /// Until a row of the kind has been measured.
 constexpr int kGuessedHeight = 64;
 
 }  // namespace
 
-WindowedColumn::WindowedColumn(int spacing) : spacing_(spacing)
+WindowedColumn::WindowedColumn(int spacing) : WindowedColumn(spacing, Kept{}) {}
+
+WindowedColumn::WindowedColumn(int spacing, Kept kept)
+    : spacing_(spacing), sparesKept_(kept.spares ? kSparesKept : 0), endsKept_(kept.ends)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     onPlacementChanged(this, this, [this] { place(); });
-}
-
-void WindowedColumn::setKeys(const QStringList& keys)
-{
-    if (keys == keys_) {
-        for (auto row = rows_.cbegin(); row != rows_.cend(); ++row)
-            showRow(row.key(), *row);
-        return;
-    }
-    keys_ = keys;
-    keys_.removeDuplicates();
-    kinds_.clear();
-    kinds_.reserve(keys_.size());
-    for (const QString& key : std::as_const(keys_))
-        kinds_.push_back(kindOf(key));
-    const QSet<QString> listed(keys_.cbegin(), keys_.cend());
-    for (auto row = rows_.begin(); row != rows_.end();) {
-        if (listed.contains(row.key())) {
-            showRow(row.key(), *row);
-            ++row;
-        } else {
-            discard(*row);
-            row = rows_.erase(row);
-        }
-    }
-    place();
-    updateGeometry();
-}
-
-void WindowedColumn::place()
-{
-    if (placing_)
-        return;
-    const QScopedValueRollback guard(placing_, true);
-    const int width = this->width();
-    if (std::exchange(measuredWidth_, width) != width) {
-        heights_.clear();
-        typical_.clear();
-    }
-    const ScrollArea* area = ScrollArea::around(this);
-    const QWidget* viewport = area ? area : window();
-    const QRect view(mapFrom(viewport, QPoint()), viewport->size());
-    // A screen's worth above and below, so that a scroll finds its rows made.
-    const int top = view.top() - view.height();
-    const int bottom = view.bottom() + view.height();
-
-    QHash<QString, QWidget*> live;
-    int y = 0;
-    for (qsizetype index = 0; index < keys_.size(); ++index) {
-        const QString& key = keys_[index];
-        int height = heightOf(index, width);
-        if (keys_.size() <= kFewestLiveRows || (y + height > top && y < bottom) || kept(key)) {
-            QWidget* row = rows_.contains(key) ? rows_.take(key) : makeRow(key);
-            if (row->parentWidget() != this)
-                row->setParent(this);
-            height = heightFor(row, width);
-            row->setGeometry(0, y, width, height);
-            setShown(row, true);
-            live.insert(key, row);
-            heights_.insert(key, height);
-            if (!kept(key))
-                typical_.insert(kinds_[index], height);
-        }
-        y += height + spacing_;
-    }
-    for (QWidget* gone : std::as_const(rows_))
-        discard(gone);
-    rows_ = std::move(live);
-    placedHeight_ = std::max(0, y - spacing_);
-    if (placedHeight_ != this->height())
-        updateGeometry();
-}
-
-bool WindowedColumn::kept(const QString& key) const
-{
-    if (keepsRow(key))
-        return true;
-    const QWidget* row = rows_.value(key);
-    return row && row->isAncestorOf(QApplication::focusWidget());
-}
-
-int WindowedColumn::heightOf(qsizetype index, int width) const
-{
-    const QString& key = keys_[index];
-    if (const QWidget* row = rows_.value(key))
-        return heightFor(row, width);
-    return heights_.value(key, typical_.value(kinds_[index], kGuessedHeight));
 }
 
 QSize WindowedColumn::sizeHint() const
 {
     int width = 0;
-    for (const QWidget* row : rows_)
+    for (const auto& [id, row] : live_)
         width = std::max(width, preferredWidth(row));
     return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
 }
 
 int WindowedColumn::heightForWidth(int width) const
 {
-    // Each row that changes its height has the rows placed again, so the layout of a long list does not add it up
-    // again at every turn.
-    if (width == measuredWidth_)
-        return placedHeight_;
-    int height = 0;
-    for (qsizetype index = 0; index < keys_.size(); ++index)
-        height += heightOf(index, width) + spacing_;
-    return std::max(0, height - spacing_);
+    int end = 0;
+    if (width == topsWidth_) {
+        end = tops_.back();
+    } else {
+        for (qsizetype index = 0; index < rowCount(); ++index)
+            end += heightAt(index, width) + spacing_;
+    }
+    return std::max(0, end - spacing_);
+}
+
+int WindowedColumn::heightAt(qsizetype index, int width) const
+{
+    const Id id = idAt(index);
+    if (const QWidget* row = liveRow(id))
+        return heightFor(row, width);
+    const auto known = heights_.find(id);
+    return known != heights_.end() ? known->second : typical_.value(kindOf(index), kGuessedHeight);
+}
+
+const std::vector<int>& WindowedColumn::tops() const
+{
+    if (topsWidth_ != width()) {
+        tops_.assign(1, 0);
+        for (qsizetype index = 0; index < rowCount(); ++index)
+            tops_.push_back(tops_.back() + heightAt(index, width()) + spacing_);
+        topsWidth_ = width();
+    }
+    return tops_;
+}
+
+QWidget* WindowedColumn::liveRow(Id id) const
+{
+    const auto found = live_.find(id);
+    return found == live_.end() ? nullptr : found->second;
+}
+
+void WindowedColumn::changed()
+{
+    dropGoneRows();
+    topsWidth_ = -1;
+    updateGeometry();
+    place();
+}
+
+void WindowedColumn::showAgain()
+{
+    for (const auto& [id, row] : live_) {
+        if (const qsizetype index = indexOf(id); index >= 0)
+            bindRow(row, index);
+    }
+    changed();
 }
 
 bool WindowedColumn::event(QEvent* event)
 {
     // A row has changed its height, as one does while it unfolds.
-    if (event->type() == QEvent::LayoutRequest) {
-        place();
+    if (event->type() == QEvent::LayoutRequest && !placing_) {
+        topsWidth_ = -1;
         updateGeometry();
+        place();
     }
     return QWidget::event(event);
+}
+
+void WindowedColumn::dropGoneRows()
+{
+    std::erase_if(heights_, [this](const auto& height) { return indexOf(height.first) < 0; });
+    std::erase_if(live_, [this](const auto& line) {
+        if (indexOf(line.first) >= 0)
+            return false;
+        discard(line.second);
+        order_.clear();  // Its address may come back.
+        return true;
+    });
+}
+
+void WindowedColumn::place()
+{
+    // Making a row may lay the page out at once, which may resize the list and come back here.
+    placementDue_ = true;
+    if (placing_ || !isVisible())
+        return;
+    const QScopedValueRollback busy(placing_, true);
+    while (std::exchange(placementDue_, false))
+        fillLiveRows();
+}
+
+void WindowedColumn::fillLiveRows()
+{
+    const int width = this->width();
+    if (std::exchange(heightsWidth_, width) != width) {
+        heights_.clear();
+        typical_.clear();
+    }
+    const ScrollArea* area = ScrollArea::around(this);
+    const QWidget* viewport = area ? static_cast<const QWidget*>(area) : window();
+    const QRect view(mapFrom(viewport, QPoint()), viewport->size());
+    const int reach = int(view.height() * kReach);
+    const auto& tops = this->tops();
+    const qsizetype count = rowCount();
+    // A row runs from its top to the next one's.
+    auto first = std::ranges::upper_bound(tops, view.top() - reach) - tops.begin() - 1;
+    auto end = std::min(count, qsizetype(std::ranges::lower_bound(tops, view.bottom() + reach) - tops.begin()));
+    if (count <= kFewestLiveRows)
+        first = 0, end = count;
+
+    std::vector<qsizetype> shown;
+    for (auto index = std::max<qsizetype>(0, first); index < end; ++index)
+        shown.push_back(index);
+    const QWidget* focus = QApplication::focusWidget();
+    const auto kept = [&](Id id, const QWidget* line) {
+        return keepsRow(id) || (focus && line && line->isAncestorOf(focus));
+    };
+    for (const auto& [id, line] : live_) {
+        if (kept(id, line))
+            shown.push_back(indexOf(id));
+    }
+    if (count > 0 && endsKept_)
+        shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.
+    std::erase(shown, -1);
+    std::ranges::sort(shown);
+    const auto [repeated, last] = std::ranges::unique(shown);
+    shown.erase(repeated, last);
+
+    std::map<Id, QWidget*> live;
+    std::vector<QWidget*> order;
+    for (const qsizetype index : shown) {
+        if (auto found = live_.extract(idAt(index)))
+            live.insert(std::move(found));
+    }
+    for (const auto& [id, line] : std::exchange(live_, {})) {
+        if (spares_.size() < sparesKept_) {
+            spares_.push_back(line);
+            line->hide();
+        } else {
+            discard(line);
+            order_.clear();
+        }
+    }
+    live_ = std::move(live);
+    for (const qsizetype index : shown) {
+        const Id id = idAt(index);
+        QWidget*& line = live_[id];
+        if (!line && !spares_.empty()) {
+            line = spares_.back();
+            spares_.pop_back();
+            bindRow(line, index);
+        } else if (!line) {
+            line = makeRow(index);
+            if (line->parentWidget() != this)
+                line->setParent(this);
+        }
+        const int height = heightAt(index, width);
+        line->setGeometry(0, tops[index], width, height);
+        placedRow(line, index);
+        if (line->isHidden())
+            line->show();
+        order.push_back(line);
+        heights_[id] = height;
+        if (!kept(id, line))
+            typical_.insert(kindOf(index), height);
+    }
+    if (order != order_) {
+        for (QWidget* line : order)
+            line->raise();  // Children in the order of the rows are the tab order.
+        order_ = order;
+    }
+}
+
+void WindowedColumn::KeyIds::assign(const QStringList& keys)
+{
+    QStringList listed = keys;
+    listed.removeDuplicates();
+    QHash<QString, Id> ids;
+    QHash<Id, qsizetype> places;
+    ids.reserve(listed.size());
+    places.reserve(listed.size());
+    for (qsizetype index = 0; index < listed.size(); ++index) {
+        const Id id = ids_.value(listed[index], 0);
+        const Id kept = id ? id : next_++;
+        ids.insert(listed[index], kept);
+        places.insert(kept, index);
+    }
+    keys_ = std::move(listed);
+    ids_ = std::move(ids);
+    places_ = std::move(places);
 }
 
 }  // namespace kivo::ui

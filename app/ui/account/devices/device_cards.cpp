@@ -19,7 +19,10 @@ DeviceCard* cardIn(const QWidget* row)
 }  // namespace
 
 DeviceCards::DeviceCards(DevicesFlow& flow, const Devices& devices, Action onChanged)
-    : WindowedColumn(8), flow_(flow), devices_(devices), onChanged_(std::move(onChanged))
+    : WindowedColumn(8, {.spares = false, .ends = false}),
+      flow_(flow),
+      devices_(devices),
+      onChanged_(std::move(onChanged))
 {}
 
 void DeviceCards::setDevices(const DeviceList& list, Time now)
@@ -27,7 +30,7 @@ void DeviceCards::setDevices(const DeviceList& list, Time now)
     now_ = now;
     const auto thisHwid = devices_.readOwnHwid();
     if (list.isSharedWith(list_) && std::exchange(thisHwid_, thisHwid) == thisHwid)
-        return setKeys(keys());  // Only shows the cards again.
+        return showAgain();
     thisHwid_ = thisHwid;
     list_ = list;
     places_.clear();
@@ -39,21 +42,24 @@ void DeviceCards::setDevices(const DeviceList& list, Time now)
     }
     if (swipedHwid_ && !places_.contains(*swipedHwid_))
         swipedHwid_.reset();
-    setKeys(hwids);
+    hwids_.assign(hwids);
+    showAgain();
 }
 
-QWidget* DeviceCards::makeRow(const QString& hwid)
+QWidget* DeviceCards::makeRow(qsizetype index)
 {
+    const QString hwid = hwids_.keys()[index];
     auto* card = new DeviceCard(flow_, list_[places_.value(hwid)], [this, hwid] { tapped(hwid); });
     auto* remove = textButton("Удалить"_tr, [card] { card->queueRemoval(); }, Icon::delete_)->tint(color::kWhite);
     auto* row = new SwipeToRevealRow(card, named(remove, "confirm remove " + hwid),
                                      [this, hwid](bool open) { swiped(hwid, open); });
-    showRow(hwid, row);
+    bindRow(row, index);
     return named(row, "swipe " + hwid);
 }
 
-void DeviceCards::showRow(const QString& hwid, QWidget* row)
+void DeviceCards::bindRow(QWidget* row, qsizetype index)
 {
+    const QString& hwid = hwids_.keys()[index];
     const DeviceRecord& device = list_[places_.value(hwid)];
     const bool own = hwid == thisHwid_;
     cardIn(row)->setDevice(device,
@@ -67,15 +73,19 @@ void DeviceCards::showRow(const QString& hwid, QWidget* row)
     swipe->setOpen(swipedHwid_ == hwid);
 }
 
-bool DeviceCards::keepsRow(const QString& hwid) const
+bool DeviceCards::keepsRow(Id id) const
 {
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return false;
+    const QString& hwid = hwids_.keys()[index];
     return expandedHwid_ == hwid || swipedHwid_ == hwid || flow_.editingHwid() == hwid || flow_.busyHwid() == hwid;
 }
 
 /// A card without a line of details is lower.
-int DeviceCards::kindOf(const QString& hwid) const
+int DeviceCards::kindOf(qsizetype index) const
 {
-    const DeviceRecord& device = list_[places_.value(hwid)];
+    const DeviceRecord& device = list_[places_.value(hwids_.keys()[index])];
     return device.country || device.viaVpn || device.clientName || device.platform;
 }
 

@@ -16,10 +16,13 @@ public:
     void setDevices(const DeviceList& list, Time now);
 
 protected:
-    QWidget* makeRow(const QString& hwid) override;
-    void showRow(const QString& hwid, QWidget* row) override;
-    bool keepsRow(const QString& hwid) const override;
-    int kindOf(const QString& hwid) const override;
+    qsizetype rowCount() const override { return hwids_.keys().size(); }
+    Id idAt(qsizetype index) const override { return hwids_.idAt(index); }
+    qsizetype indexOf(Id id) const override { return hwids_.indexOf(id); }
+    QWidget* makeRow(qsizetype index) override;
+    void bindRow(QWidget* row, qsizetype index) override;
+    bool keepsRow(Id id) const override;
+    int kindOf(qsizetype index) const override;
 
 private:
     void tapped(const QString& hwid);
@@ -29,6 +32,7 @@ private:
     const Devices& devices_;
     Action onChanged_;
     DeviceList list_;
+    KeyIds hwids_;
     QHash<QString, qsizetype> places_;  ///< In `list_`, by hwid.
     Time now_;
     std::optional<QString> thisHwid_;

@@ -44,31 +44,33 @@ void LanDeviceRow::setCaption(Text caption)
 }
 
 LanDeviceList::LanDeviceList(bool blocked, std::function<void(const QString&)> onChip)
-    : WindowedColumn(6), blocked_(blocked), onChip_(std::move(onChip))
+    : WindowedColumn(6, {.spares = false, .ends = false}), blocked_(blocked), onChip_(std::move(onChip))
 {}
 
 void LanDeviceList::setDevices(const QStringList& addresses, const QHash<QString, QString>& captions)
 {
     captions_ = captions;
-    setKeys(addresses);
+    addresses_.assign(addresses);
+    showAgain();
 }
 
-QWidget* LanDeviceList::makeRow(const QString& address)
+QWidget* LanDeviceList::makeRow(qsizetype index)
 {
+    const QString& address = addresses_.keys()[index];
     auto* row = new LanDeviceRow(address, blocked_, blocked_ ? "Разрешить"_tr : "Запретить"_tr,
                                  [this, address] { onChip_(address); });
     row->chip()->setObjectName((blocked_ ? "lan allow " : "lan block ") + address);
     if (blocked_)
         row->setCaption("раздача для него закрыта"_tr);
     else
-        showRow(address, row);
+        bindRow(row, index);
     return named(row, (blocked_ ? "lan blocked " : "lan peer ") + address);
 }
 
-void LanDeviceList::showRow(const QString& address, QWidget* row)
+void LanDeviceList::bindRow(QWidget* row, qsizetype index)
 {
     if (!blocked_)
-        static_cast<LanDeviceRow*>(row)->setCaption(captions_.value(address));
+        static_cast<LanDeviceRow*>(row)->setCaption(captions_.value(addresses_.keys()[index]));
 }
 
 }  // namespace kivo::ui

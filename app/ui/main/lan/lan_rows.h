@@ -45,10 +45,14 @@ public:
     void setDevices(const QStringList& addresses, const QHash<QString, QString>& captions = {});
 
 protected:
-    QWidget* makeRow(const QString& address) override;
-    void showRow(const QString& address, QWidget* row) override;
+    qsizetype rowCount() const override { return addresses_.keys().size(); }
+    Id idAt(qsizetype index) const override { return addresses_.idAt(index); }
+    qsizetype indexOf(Id id) const override { return addresses_.indexOf(id); }
+    QWidget* makeRow(qsizetype index) override;
+    void bindRow(QWidget* row, qsizetype index) override;
 
 private:
+    KeyIds addresses_;
     bool blocked_;
     std::function<void(const QString&)> onChip_;
     QHash<QString, QString> captions_;

@@ -1,7 +1,7 @@
 #include "app/ui/main/split/geo_presets_sheet.h"
 
 #include "app/ui/kit/kit.h"
-#include "app/ui/main/split/lazy_rows.h"
+#include "app/ui/kit/windowed_column.h"
 #include "app/ui/main/split/split_draft.h"
 
 namespace kivo::ui {
@@ -80,9 +80,9 @@ private:
 };
 
 /// Only the rows in and near the view exist, so a geo file of thousands of lists opens as fast as one of a few.
-class EntryList : public LazyRows {
+class EntryList : public WindowedColumn {
 public:
-    explicit EntryList(QStringList entries) : LazyRows(kSpacing), entries_(std::move(entries))
+    explicit EntryList(QStringList entries) : WindowedColumn(kSpacing), entries_(std::move(entries))
     {
         measure_->setParent(this);
         measure_->hide();

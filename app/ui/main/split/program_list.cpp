@@ -51,7 +51,7 @@ private:
 };
 
 ProgramListView::ProgramListView(AppController& controller, SplitDraft& draft, List list)
-    : LazyRows(0),
+    : WindowedColumn(0),
       controller_(controller),
       draft_(draft),
       list_(list),

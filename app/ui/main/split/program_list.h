@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controller/app_controller.h"
-#include "app/ui/main/split/lazy_rows.h"
+#include "app/ui/kit/windowed_column.h"
 #include "app/ui/main/split/split_draft.h"
 
 namespace kivo::ui {
@@ -10,7 +10,7 @@ class ProgramRowView;
 
 /// One of the page's lists of programs, as the draft holds it: each row the program's icon and name, in the list of
 /// programs with servers its server choice too, and a button that takes it off the list.
-class ProgramListView : public LazyRows {
+class ProgramListView : public WindowedColumn {
 public:
     enum class List { chosen, withServers };
 

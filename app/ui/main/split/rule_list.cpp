@@ -103,7 +103,7 @@ private:
 };
 
 RuleListView::RuleListView(const AppController& controller, Action onEdited)
-    : LazyRows(kSpacing),
+    : WindowedColumn(kSpacing),
       controller_(controller),
       onEdited_(std::move(onEdited)),
       plain_(new RuleRowView(controller, {.action = RuleAction::direct}, [](RuleRowView*) {})),
@@ -190,7 +190,7 @@ QWidget* RuleListView::makeRow(qsizetype index)
     line->setParent(this);
     line->remove->setAction([this, line] { removeRow(line->entry); });
     line->handle->onDrag = [this, line](QPoint position) { dragRow(line->entry, position); };
-    line->handle->onDrop = [this] { pinned_ = 0; };
+    line->handle->onDrop = [this] { dragged_ = 0; };
     line->handle->onStep = [this, line](int step) { moveRow(line->entry, indexOf(line->entry) + step); };
     return line;
 }
@@ -226,7 +226,7 @@ void RuleListView::moveRow(Id id, qsizetype to)
 /// The row goes after every other row whose middle lies above the pointer.
 void RuleListView::dragRow(Id id, QPoint position)
 {
-    pinned_ = id;
+    dragged_ = id;
     const int y = mapFromGlobal(position).y();
     const auto& tops = this->tops();
     const auto middleAbove = [&](qsizetype index) { return (tops[index] + tops[index + 1] - kSpacing) / 2 < y; };

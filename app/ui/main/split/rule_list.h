@@ -2,7 +2,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/ui/kit/text.h"
-#include "app/ui/main/split/lazy_rows.h"
+#include "app/ui/kit/windowed_column.h"
 
 namespace kivo::ui {
 
@@ -11,7 +11,7 @@ class RuleRowView;
 /// The user's rules, each editable in place. A row's handle moves it, by a drag or by the arrow keys.
 ///
 /// Every row of a height class is as high as the others at a width.
-class RuleListView : public LazyRows {
+class RuleListView : public WindowedColumn {
 public:
     /// `onEdited` follows every change but a move.
     RuleListView(const AppController& controller, Action onEdited);
@@ -37,6 +37,7 @@ private:
     QWidget* makeRow(qsizetype index) override;
     void bindRow(QWidget* row, qsizetype index) override;
     void placedRow(QWidget* row, qsizetype index) override;
+    bool keepsRow(Id id) const override { return id == dragged_; }
     void edited(RuleRowView* line);
     void removeRow(Id id);
     void moveRow(Id id, qsizetype to);
@@ -46,6 +47,7 @@ private:
     Action onEdited_;
     QList<Entry> entries_;
     Id nextId_ = 1;
+    Id dragged_ = 0;
     RuleRowView* plain_;    ///< Measures the rows without a server line.
     RuleRowView* proxied_;  ///< And those with one.
     mutable QHash<int, std::pair<int, int>> heights_;

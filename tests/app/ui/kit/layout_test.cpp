@@ -80,5 +80,66 @@ TEST(PopupPlacement, StaysInsideTheWindow)
     EXPECT_EQ(popupOffset({{0, 0, 10, 10}, {500, 500}, window}, 0), QPoint(4, 4));
 }
 
+/// Rows known by text whose heights are known only once they exist: "r7" is 20 + 7 % 3 * 30 high.
+class MeasuredRows : public WindowedColumn {
+public:
+    explicit MeasuredRows(const QStringList& keys) : WindowedColumn(4, {.spares = false, .ends = false})
+    {
+        keys_.assign(keys);
+    }
+
+private:
+    qsizetype rowCount() const override { return keys_.keys().size(); }
+    Id idAt(qsizetype index) const override { return keys_.idAt(index); }
+    qsizetype indexOf(Id id) const override { return keys_.indexOf(id); }
+    QWidget* makeRow(qsizetype index) override
+    {
+        const QString& key = keys_.keys()[index];
+        return named(withHeight(new QWidget, 20 + key.mid(1).toInt() % 3 * 30), key);
+    }
+    void bindRow(QWidget*, qsizetype) override {}
+
+    KeyIds keys_;
+};
+
+TEST_F(Layout, AWindowedColumnPlacesTheRowsItMeasuresEndToEndWhereverTheViewIs)
+{
+    QStringList keys;
+    for (int n = 0; n < 300; ++n)
+        keys.append(QString("r%1").arg(n));
+    keys.append("r0");  // Listed twice, made once.
+    auto* rows = new MeasuredRows(keys);
+    ScrollArea* area = ui.show(scrolling(rows));
+    const auto placed = [rows] {
+        std::map<int, QWidget*> byTop;
+        for (QWidget* row : rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (row->isVisibleTo(rows))
+                byTop[row->y()] = row;
+        }
+        return byTop;
+    };
+    for (const double offset : {0.0, area->maxOffset() / 2, area->maxOffset()}) {
+        area->scrollTo(offset);
+        ui.settle();
+        const auto byTop = placed();
+        ASSERT_TRUE(byTop.size() > 3 && byTop.size() < 40) << byTop.size();
+        // Rows out of view count as high as those of their kind were, so those in view lie end to end.
+        int first = byTop.begin()->second->objectName().mid(1).toInt();
+        int top = byTop.begin()->first;
+        for (const auto& [y, row] : byTop) {
+            EXPECT_EQ(row->objectName(), QString("r%1").arg(first)) << offset;
+            EXPECT_EQ(y, top) << row->objectName().toStdString();
+            top += row->height() + 4;
+            ++first;
+        }
+    }
+    // Once the rows at the end have been measured, the last one ends the column.
+    area->scrollTo(area->maxOffset());
+    ui.settle();
+    const QWidget* last = rows->findChild<QWidget*>("r299");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->geometry().bottom() + 1, rows->height());
+}
+
 }  // namespace
 }  // namespace kivo::ui
