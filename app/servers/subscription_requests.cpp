@@ -55,6 +55,8 @@ SubscriptionResult completedSubscriptionResult(SubscriptionResult result, const 
             merged.linkRefusals.insert(server.serverKey(), *refusal);
     }
     merged.serversCache = serversCacheText(merged.servers, merged.info);
+    if (!merged.templates.isEmpty())
+        merged.templatesCache = encodeTemplateCache(merged.templates);
     merged.index = ServerIndex::numbering(merged.servers);
     return merged;
 }
@@ -64,7 +66,6 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
     qsizetype unstorable = 0;
     // Moved in, so that numbering the merged list does not copy it away from the one read, which the UI thread would
     // then free.
-<<<<<<< HEAD
     SubscriptionResult merged =
         co_await runOnWorker([&unstorable, result = std::move(result), jsonText = std::move(jsonText)]() mutable {
             return completedSubscriptionResult(std::move(result), jsonText, unstorable);
@@ -77,20 +78,6 @@ Task<SubscriptionResult> completeSubscriptionResult(SubscriptionResult result, s
             throw SubscriptionError(i18n::tr("В подписке нет серверов, с которыми умеет работать приложение"));
     }
     co_return merged;
-=======
-    return runOnWorker([result = std::move(result), jsonText = std::move(jsonText)]() mutable {
-        SubscriptionResult merged = mergeSubscriptionJson(std::move(result), jsonText);
-        for (const ServerEntry& server : std::as_const(merged.servers)) {
-            if (const auto refusal = linkRefusal(server))  // It builds the link's outbound.
-                merged.linkRefusals.insert(server.serverKey(), *refusal);
-        }
-        merged.serversCache = serversCacheText(merged.servers, merged.info);
-        if (!merged.templates.isEmpty())
-            merged.templatesCache = encodeTemplateCache(merged.templates);
-        merged.index = ServerIndex::numbering(merged.servers);
-        return merged;
-    });
->>>>>>> servlists
 }
 
 namespace {
