@@ -1,5 +1,7 @@
 #include "app/platform/qt/qt_network.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -15,9 +17,78 @@
 namespace kivo {
 namespace {
 
-/// The threads on which sockets do their work. Setting up TLS costs milliseconds of CPU apiece under Wine, and a check
-/// through thousands of servers sets up thousands at once: on the UI thread that held the window. Made on first use
-/// and kept for the process, as a thread cannot be joined safely while the module unloads.
+/// One of the threads on which sockets do their work, with the commands that the UI thread gives them, in order.
+///
+/// Qt's posted events are the wrong road for those commands: Windows tells a socket's events by messages, and while a
+/// thread's queue is never without one, as with a hundred sockets setting up TLS, Qt hands on posted events only when
+/// it next finds the queue empty. Commands were seen waiting 150 ms on average and 5 s at worst, which every probe's
+/// time included. So the thread takes its commands before each message it handles, and after a posted wake-up when it
+/// has none.
+class SocketThread : private QAbstractNativeEventFilter {
+public:
+    SocketThread()
+    {
+        auto* thread = new QThread;
+        thread->setObjectName("sockets");
+        home_->moveToThread(thread);
+        thread->start();
+        QMetaObject::invokeMethod(
+            home_, [this] { QAbstractEventDispatcher::instance()->installNativeEventFilter(this); },
+            Qt::QueuedConnection);
+    }
+
+    /// From the UI thread.
+    void post(std::function<void()> command)
+    {
+        const std::scoped_lock lock(lock_);
+        commands_.push_back(std::move(command));
+        if (!wakeUpPosted_) {
+            wakeUpPosted_ = true;
+            QMetaObject::invokeMethod(home_, [this] { wokenUp(); }, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    /// Before the thread handles a message: no socket is in one of its signals then.
+    bool nativeEventFilter(const QByteArray&, void*, qintptr*) override
+    {
+        takeCommands();
+        return false;
+    }
+
+    void wokenUp()
+    {
+        {
+            const std::scoped_lock lock(lock_);
+            wakeUpPosted_ = false;
+        }
+        takeCommands();
+    }
+
+    void takeCommands()
+    {
+        for (;;) {
+            std::function<void()> command;
+            {
+                const std::scoped_lock lock(lock_);
+                if (commands_.empty())
+                    return;
+                command = std::move(commands_.front());
+                commands_.pop_front();
+            }
+            command();
+        }
+    }
+
+    QObject* const home_ = new QObject;  // Kept for the process, as the thread: see `SocketThreads`.
+    std::mutex lock_;
+    std::deque<std::function<void()>> commands_;
+    bool wakeUpPosted_ = false;
+};
+
+/// The socket threads. Setting up TLS costs milliseconds of CPU apiece under Wine, and a check through thousands of
+/// servers sets up thousands at once: on the UI thread that held the window. Made on first use and kept for the
+/// process, as a thread cannot be joined safely while the module unloads.
 class SocketThreads {
 public:
     static SocketThreads& instance()
@@ -26,26 +97,16 @@ public:
         return *threads;
     }
 
-    /// An object living on one of the threads, in turn, whose queue runs a socket's commands in order.
-    QObject* next() { return homes_.at(next_++ % homes_.size()); }
+    /// One of the threads, in turn.
+    SocketThread& next() { return threads_.at(next_++ % threads_.size()); }
 
 private:
-    SocketThreads()
-    {
-        // TLS is bound by the CPU: a thread for each core but the UI thread's.
-        const int count = std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads);
-        for (int i = 0; i < count; ++i) {
-            auto* thread = new QThread;
-            thread->setObjectName("sockets");
-            auto* home = new QObject;
-            home->moveToThread(thread);
-            thread->start();
-            homes_.push_back(home);
-        }
-    }
+    // A thread for each core but the UI thread's, and two at most: under Wine a check through 3,000 servers took as
+    // long on eight, with twice the CPU, as they waited on each other, and a connect cost more CPU the more there were.
+    SocketThreads() : threads_(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads)) {}
 
-    static constexpr int kMostThreads = 8;
-    std::vector<QObject*> homes_;
+    static constexpr int kMostThreads = 2;
+    std::deque<SocketThread> threads_;
     std::atomic<std::size_t> next_ = 0;
 };
 
@@ -183,13 +244,12 @@ public:
 private:
     /// What both threads share: `front` is used on the UI thread only, `socket` on its own thread only.
     struct Line : std::enable_shared_from_this<Line> {
-        Line(QObject* home, QtSocket* front) : home(home), front(front) {}
+        Line(SocketThread& thread, QtSocket* front) : thread(thread), front(front) {}
 
         /// Runs the job on the socket's thread.
         void post(std::function<void(Line&)> job)
         {
-            QMetaObject::invokeMethod(
-                home, [line = shared_from_this(), job = std::move(job)] { job(*line); }, Qt::QueuedConnection);
+            thread.post([line = shared_from_this(), job = std::move(job)] { job(*line); });
         }
 
         /// From the socket's thread: runs the job on the UI thread, unless the front has gone by then.
@@ -233,7 +293,7 @@ private:
             return *socket;
         }
 
-        QObject* const home;
+        SocketThread& thread;
         QtSocket* front;
         std::unique_ptr<QSslSocket> socket;
     };
