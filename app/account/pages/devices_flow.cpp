@@ -31,11 +31,6 @@ std::optional<DeviceList> DevicesFlow::shownDevices() const
     return list;
 }
 
-bool DevicesFlow::isPending(const QString& hwid) const
-{
-    return pendingHwids_.contains(hwid);
-}
-
 void DevicesFlow::reloadDevices(bool force)
 {
     spawn(load(force));

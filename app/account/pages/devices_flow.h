@@ -17,7 +17,10 @@ public:
 
     /// Without those that are waiting for their removal; none until a list has been had.
     std::optional<DeviceList> shownDevices() const;
+    /// With those that are waiting for their removal.
+    std::optional<DeviceList> listedDevices() const { return devices_.cached(); }
     const DeviceList& pendingRemovals() const { return pendingRemovals_; }
+    bool isPending(const QString& hwid) const { return pendingHwids_.contains(hwid); }
     /// A list that is already shown is being fetched again.
     bool refreshing() const { return refreshing_; }
     /// The device that is being renamed or removed at the cabinet.
@@ -43,7 +46,6 @@ signals:
     void closed(bool removedAny);
 
 private:
-    bool isPending(const QString& hwid) const;
     Task<> load(bool force);
     Task<> sendName(QString hwid, QString name);
     void flushDeviceRemovals();
