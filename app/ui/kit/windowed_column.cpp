@@ -30,6 +30,11 @@ WindowedColumn::WindowedColumn(int spacing, Kept kept)
     : spacing_(spacing), sparesKept_(kept.spares ? kSparesKept : 0), endsKept_(kept.ends)
 {
     onPlacementChanged(this, this, [this] { place(); });
+    // The rows beside the focused one are where Tab and Shift+Tab go next, however far the view is behind.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* left, const QWidget* entered) {
+        if ((left && isAncestorOf(left)) || (entered && isAncestorOf(entered)))
+            place();
+    });
 }
 
 QSize WindowedColumn::sizeHint() const
@@ -163,6 +168,10 @@ void WindowedColumn::fillLiveRows()
         const qsizetype index = indexOf(id);
         if (index >= 0 && kept(id, line))
             shown.push_back(index);
+        if (index >= 0 && focus && line->isAncestorOf(focus)) {
+            shown.push_back(std::max<qsizetype>(0, index - 1));
+            shown.push_back(std::min(count - 1, index + 1));
+        }
     }
     if (count > 0 && endsKept_)
         shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.
