@@ -10,8 +10,9 @@ namespace {
 
 bool platformIs(const DeviceRecord& device, std::initializer_list<const char*> names)
 {
+    // Each name is read as it stands, with no text made for it: a list of thousands is told apart at once.
     return device.platform && std::ranges::any_of(names, [&](const char* name) {
-               return device.platform->contains(name, Qt::CaseInsensitive);
+               return device.platform->contains(QLatin1StringView(name), Qt::CaseInsensitive);
            });
 }
 
@@ -21,25 +22,33 @@ bool isTelevision(const DeviceRecord& device)
     static const QRegularExpression television(
         R"(\btv\b|androidtv|android tv|tizen|webos|tvos|apple tv|shield|chromecast|mibox|mi box|fire ?stick|fire tv|bravia)",
         QRegularExpression::CaseInsensitiveOption);
-    // Whatever the pattern finds holds one of these. A list of thousands is told apart without a new text for each.
+    // Whatever the pattern finds holds one of these, in the text folded to one case. A list of thousands is told apart
+    // without a new text for each device, and mostly without the pattern.
     static constexpr QLatin1StringView kParts[] = {
         QLatin1StringView("tv"),     QLatin1StringView("tizen"),      QLatin1StringView("webos"),
         QLatin1StringView("shield"), QLatin1StringView("chromecast"), QLatin1StringView("mibox"),
         QLatin1StringView("mi box"), QLatin1StringView("fire"),       QLatin1StringView("bravia")};
-    thread_local QString joined;
-    joined.resize(0);
+    thread_local QString folded;
+    folded.resize(0);
     bool first = true;
     for (const std::optional<QString>* text : {&device.platform, &device.model, &device.clientName}) {
         if (*text) {
             if (!first)
-                joined += u' ';
-            joined += **text;
+                folded += u' ';
+            folded += **text;
             first = false;
         }
     }
-    const bool maybe =
-        std::ranges::any_of(kParts, [](QLatin1StringView part) { return joined.contains(part, Qt::CaseInsensitive); });
-    return maybe && joined.contains(television);
+    for (QChar& letter : folded)
+        letter = letter.toCaseFolded();
+    if (std::ranges::none_of(kParts, [](QLatin1StringView part) { return folded.contains(part); }))
+        return false;
+    QStringList texts;
+    for (const auto& text : {device.platform, device.model, device.clientName}) {
+        if (text)
+            texts.append(*text);
+    }
+    return texts.join(' ').contains(television);
 }
 
 }  // namespace
