@@ -15,9 +15,7 @@ public:
     explicit DevicesFlow(Devices& devices);
     ~DevicesFlow() override;
 
-    /// Without those that are waiting for their removal; none until a list has been had.
-    std::optional<DeviceList> shownDevices() const;
-    /// With those that are waiting for their removal.
+    /// With those that are waiting for their removal; none until a list has been had.
     std::optional<DeviceList> listedDevices() const { return devices_.cached(); }
     const DeviceList& pendingRemovals() const { return pendingRemovals_; }
     bool isPending(const QString& hwid) const { return pendingHwids_.contains(hwid); }
