@@ -41,6 +41,7 @@ GOALS = {
     "check_3000_wrong": (0, "servers it judged wrong, and a silent one first in the automatic choice"),
     "list_stall_ms": (50, "the window's longest answer while one of 10,000 servers is hidden, shown, chosen or moved"),
     "templates_stall_ms": (50, "the window's longest answer while 10,000 servers with a template each are applied"),
+    "devices_stall_ms": (50, "the window's longest answer while the devices page opens, undoes and allows with 10,000 devices"),
 }
 CHECK_SILENT_ADDRESS = "203.0.113.99"  # Every tenth server of the check's list, in bench.cpp.
 
@@ -210,7 +211,18 @@ def measure_inside(lab):
     figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}
     figures |= {name if name.endswith("_wrong") else f"{name}_ms": median[name] for name in median
                 if name.startswith("check_3000")}
-    return {name: value for name, value in figures.items() if value is not None}
+    return {name: value for name, value in figures.items() if value is not None} | devices_figures(median)
+
+
+def devices_figures(median):
+    """The devices page opened with 1,000 and 10,000 devices; the longest hold while it opens or undoes a removal with
+    10,000, or while the sharing card allows one of 10,000 blocked devices again."""
+    figures = {f"{name}_ms": median[name] for name in ("devices_1000_open", "devices_10000_open") if name in median}
+    stalls = {f"{name}_ms": median[name] for name in ("devices_open_stall", "devices_undo_stall", "lan_allow_stall")
+              if name in median}
+    if stalls:
+        figures |= stalls | {"devices_stall_ms": max(stalls.values())}
+    return figures
 
 
 def run():

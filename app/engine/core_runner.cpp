@@ -55,7 +55,7 @@ void logStart(const CoreRequest& request, bool viaService)
     logLine(facts.join(u' '));
 }
 
-RunningCore describeCore(int number, const CoreRequest& request, const Json& document)
+RunningCore describeCore(int number, const CoreRequest& request, QSet<QString> countedTags)
 {
     const CoreConfigOptions& options = request.options;
     return {.number = number,
@@ -64,7 +64,7 @@ RunningCore describeCore(int number, const CoreRequest& request, const Json& doc
             .proxyPort = options.httpPort,
             .statsPort = quint16(*options.statsPort),
             .probePort = quint16(*options.probePort),
-            .countedTags = proxyOutboundTags(document),
+            .countedTags = std::move(countedTags),
             .onlyApps = !options.split.onlyApps.isEmpty()};
 }
 
@@ -134,13 +134,17 @@ Task<> CoreRunner::startCore(CoreRequest request, QString adapterName)
     request.options.adapterName = adapterName;
     request.options = co_await completeOptions(request.server, request.options);
     logStart(request, viaService);
-    const Json document = buildCoreConfig(request.server, request.options);
+    // Thousands of blocked devices or rules make a long document: it is made, written and freed aside.
+    auto [text, countedTags] = co_await runOnWorker([&] {
+        const Json document = buildCoreConfig(request.server, request.options);
+        return std::pair(json::encode(document), proxyOutboundTags(document));
+    });
     if (viaService)
-        co_await service_.startCore(json::encode(document), request.killSwitch);
+        co_await service_.startCore(std::move(text), request.killSwitch);
     else
-        co_await startOwnCore(json::encode(document));
+        co_await startOwnCore(std::move(text));
 
-    running_ = describeCore(++coresStarted_, request, document);
+    running_ = describeCore(++coresStarted_, request, std::move(countedTags));
     co_await lan_.applyLanSharing(request.options.lanPort);
     if (running_->proxyPort)
         systemProxy_.setSystemProxy(*running_->proxyPort);

@@ -38,6 +38,8 @@ QList<LanDevice> LanClientTable::list() const
 
 void LanClientTable::forget(const QStringList& addresses)
 {
+    if (devices_.isEmpty())
+        return;  // Nothing to look up among thousands of addresses.
     const QSet<QString> forgotten(addresses.cbegin(), addresses.cend());
     devices_.removeIf([&](const LanDevice& device) { return forgotten.contains(device.ip); });
 }

@@ -12,6 +12,8 @@
 #include "app/platform/win32/win32_service_pipe.h"
 #include "app/servers/subscription_answer.h"
 #include "app/servers/subscription_requests.h"
+#include "app/ui/account/devices/device_card.h"
+#include "app/ui/account/devices/devices_page.h"
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
@@ -379,6 +381,105 @@ Task<> measureSplitPage(AppController& app, ui::Window& window, int count)
     app.settings.userRules = kept;
 }
 
+/// So many devices of the account, of every kind, seen over the last months, as its cabinet lists them.
+DeviceList accountDevices(int count)
+{
+    static const char* const kPlatforms[] = {"Android", "Windows", "iOS", "macOS", "Linux", "Android TV"};
+    static const char* const kClients[] = {"KivoVPN 2.1", "Happ 3.2", "v2rayNG 1.8.5", "Hiddify"};
+    const Time start = now();
+    DeviceList devices;
+    for (int n = 0; n < count; ++n) {
+        devices.append({.hwid = QString("bench-device-%1").arg(n),
+                        .name = n % 3 ? std::optional(QString("Device %1").arg(n)) : std::nullopt,
+                        .model = "Pixel 8",
+                        .platform = kPlatforms[n % std::size(kPlatforms)],
+                        .osVersion = "14",
+                        .seenAt = start - n * 7min,
+                        .clientName = kClients[n % std::size(kClients)],
+                        .country = n % 5 ? std::optional(QString("DE")) : std::nullopt,
+                        .firstSeenAt = start - 400 * 24h});
+    }
+    return devices;
+}
+
+/// Opens the devices page on so many devices of the account's cache until it is painted, and closes it. At 10,000 the
+/// window's longest answer is had while the page opens, and while a removal is queued and undone. The cabinet is not
+/// there, so the page keeps the cached list and says under it that it could not be fetched again.
+Task<> measureDevicesPage(AppController& app, ui::Window& window, int count)
+{
+    const auto kept = std::pair(app.settings.cabinetRefresh, app.settings.devices);
+    app.settings.cabinetRefresh = "bench";
+    app.settings.devices = accountDevices(count);
+    const QByteArray opened = "devices_" + QByteArray::number(count) + "_open";
+    const auto open = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        spawn(ui::askYesNo(app, false));
+        window.repaint();
+        report(opened.constData(), timer.nsecsElapsed());
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        if (count < 10'000) {
+            open();
+            co_await delay(1s);
+        } else {
+            co_await measureStall(window, "devices_open_stall", [&]() -> Task<> {
+                open();
+                co_await delay(1s);
+            });
+            ui::DeviceCard* card = nullptr;  // Not Q_OBJECT, so found as what it is.
+            for (QWidget* widget : window.topLayer()->findChildren<QWidget*>()) {
+                if (auto* shown = dynamic_cast<ui::DeviceCard*>(widget); shown && !card && shown->isVisible())
+                    card = shown;
+            }
+            auto* undo = window.topLayer()->findChild<QAbstractButton*>("undo remove");
+            if (!card || !undo)
+                throw Error("the devices page shows no card to remove");
+            co_await measureStall(window, "devices_undo_stall", [&]() -> Task<> {
+                card->queueRemoval();
+                co_await delay(500ms);
+                undo->click();
+                co_await delay(500ms);
+            });
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+        QApplication::sendEvent(&window, &escape);  // Nothing waits to be removed, so the page closes at once.
+        co_await delay(1s);
+    }
+    std::tie(app.settings.cabinetRefresh, app.settings.devices) = kept;
+}
+
+/// Connects with LAN sharing on and 10,000 devices blocked, and allows three of them again from the home page's card.
+Task<> measureLanAllowing(AppController& app, ui::Window& window)
+{
+    constexpr int kBlocked = 10'000;
+    const auto kept = std::pair(app.settings.lanShare, app.settings.lanBlocked);
+    QStringList blocked;
+    for (int n = 0; n < kBlocked; ++n)
+        blocked.append(QString("192.168.%1.%2").arg(n / 250).arg(n % 250 + 1));
+    app.settings.lanShare = true;
+    app.settings.set(&Settings::lanBlocked, blocked);
+    spawn(app.connection.connect());
+    for (auto waited = 0ms; app.connection.status() != VpnStatus::connected; waited += 100ms) {
+        if (waited > 60s)
+            throw Error("no connection to share");
+        co_await delay(100ms);
+    }
+    for (int run = 0; run < 3; ++run) {
+        co_await delay(3s);  // Until the card shows the first status after the reconnect.
+        auto* allow = window.findChild<QAbstractButton*>("lan allow " + blocked[run]);
+        if (!allow)
+            throw Error("the sharing card shows no blocked device");
+        co_await measureStall(window, "lan_allow_stall", [&]() -> Task<> {
+            allow->click();
+            co_await delay(1s);
+        });
+    }
+    co_await app.connection.disconnect();
+    app.settings.lanShare = kept.first;
+    app.settings.set(&Settings::lanBlocked, kept.second);
+}
+
 /// From the start to a minute after it: the list is downloaded, pinged and checked through.
 Task<> startAndRunAMinute(AppController& app, ui::Window& window)
 {
@@ -506,6 +607,12 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("split page");  // Before the long list, whose pings would go on meanwhile.
     co_await measureSplitPage(app, window, 1000);
     co_await measureSplitPage(app, window, 10000);
+    stage("devices");
+    co_await measureDevicesPage(app, window, 1000);
+    co_await measureDevicesPage(app, window, 10'000);
+    // A connection that the lab cannot give leaves the rest to measure.
+    if (const auto failure = co_await failureOf(measureLanAllowing(app, window)))
+        std::fprintf(stderr, "the sharing card was not measured: %s\n", failure->text().toUtf8().constData());
     stage("check");
     co_await measureCheck(app, window, labServers);
     stage("long list");

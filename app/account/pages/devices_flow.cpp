@@ -23,19 +23,6 @@ DevicesFlow::~DevicesFlow()
     devices_.markDevicesSeen(false);
 }
 
-std::optional<DeviceList> DevicesFlow::shownDevices() const
-{
-    auto list = devices_.cached();
-    if (list)
-        list->removeIf([this](const DeviceRecord& device) { return isPending(device.hwid); });
-    return list;
-}
-
-bool DevicesFlow::isPending(const QString& hwid) const
-{
-    return pendingHwids_.contains(hwid);
-}
-
 void DevicesFlow::reloadDevices(bool force)
 {
     spawn(load(force));

@@ -15,9 +15,10 @@ public:
     explicit DevicesFlow(Devices& devices);
     ~DevicesFlow() override;
 
-    /// Without those that are waiting for their removal; none until a list has been had.
-    std::optional<DeviceList> shownDevices() const;
+    /// With those that are waiting for their removal; none until a list has been had.
+    std::optional<DeviceList> listedDevices() const { return devices_.cached(); }
     const DeviceList& pendingRemovals() const { return pendingRemovals_; }
+    bool isPending(const QString& hwid) const { return pendingHwids_.contains(hwid); }
     /// A list that is already shown is being fetched again.
     bool refreshing() const { return refreshing_; }
     /// The device that is being renamed or removed at the cabinet.
@@ -43,7 +44,6 @@ signals:
     void closed(bool removedAny);
 
 private:
-    bool isPending(const QString& hwid) const;
     Task<> load(bool force);
     Task<> sendName(QString hwid, QString name);
     void flushDeviceRemovals();

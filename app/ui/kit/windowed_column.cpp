@@ -30,6 +30,11 @@ WindowedColumn::WindowedColumn(int spacing, Kept kept)
     : spacing_(spacing), sparesKept_(kept.spares ? kSparesKept : 0), endsKept_(kept.ends)
 {
     onPlacementChanged(this, this, [this] { place(); });
+    // The rows beside the focused one are where Tab and Shift+Tab go next, however far the view is behind.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* left, const QWidget* entered) {
+        if ((left && isAncestorOf(left)) || (entered && isAncestorOf(entered)))
+            place();
+    });
 }
 
 QSize WindowedColumn::sizeHint() const
@@ -45,9 +50,13 @@ int WindowedColumn::heightForWidth(int width) const
     int end = 0;
     if (width == topsWidth_) {
         end = tops_.back();
+    } else if (width == otherWidth_) {
+        end = otherEnd_;  // A layout asks again for each of its passes.
     } else {
         for (qsizetype index = 0; index < rowCount(); ++index)
             end += heightAt(index, width) + spacing_;
+        otherWidth_ = width;
+        otherEnd_ = end;
     }
     return std::max(0, end - spacing_);
 }
@@ -81,7 +90,7 @@ QWidget* WindowedColumn::liveRow(Id id) const
 void WindowedColumn::changed()
 {
     dropGoneRows();
-    topsWidth_ = -1;
+    topsWidth_ = otherWidth_ = -1;
     updateGeometry();
     place();
 }
@@ -99,7 +108,7 @@ bool WindowedColumn::event(QEvent* event)
 {
     // A row has changed its height, as one does while it unfolds.
     if (event->type() == QEvent::LayoutRequest && !placing_) {
-        topsWidth_ = -1;
+        topsWidth_ = otherWidth_ = -1;
         updateGeometry();
         place();
     }
@@ -156,8 +165,13 @@ void WindowedColumn::fillLiveRows()
         return keepsRow(id) || (focus && line && line->isAncestorOf(focus));
     };
     for (const auto& [id, line] : live_) {
-        if (kept(id, line))
-            shown.push_back(indexOf(id));
+        const qsizetype index = indexOf(id);
+        if (index >= 0 && kept(id, line))
+            shown.push_back(index);
+        if (index >= 0 && focus && line->isAncestorOf(focus)) {
+            shown.push_back(std::max<qsizetype>(0, index - 1));
+            shown.push_back(std::min(count - 1, index + 1));
+        }
     }
     if (count > 0 && endsKept_)
         shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.
@@ -211,23 +225,43 @@ void WindowedColumn::fillLiveRows()
     }
 }
 
-void WindowedColumn::KeyIds::assign(const QStringList& keys)
+void KeyedColumn::KeyIds::assign(const QStringList& keys)
 {
+    if (keys.isSharedWith(keys_))
+        return;  // The same list again, as a notification of another change gives it.
+    // Those that come twice are found by the ids themselves, so that a long list is looked up once.
     QStringList listed = keys;
-    listed.removeDuplicates();
+    bool repeated = false;
     QHash<QString, Id> ids;
     QHash<Id, qsizetype> places;
-    ids.reserve(listed.size());
-    places.reserve(listed.size());
-    for (qsizetype index = 0; index < listed.size(); ++index) {
-        const Id id = ids_.value(listed[index], 0);
+    std::vector<Id> order;
+    ids.reserve(keys.size());
+    places.reserve(keys.size());
+    order.reserve(size_t(keys.size()));
+    for (qsizetype index = 0; index < keys.size(); ++index) {
+        const QString& key = keys[index];
+        if (ids.contains(key)) {
+            if (!std::exchange(repeated, true))
+                listed = keys.first(index);
+            continue;
+        }
+        if (repeated)
+            listed.append(key);
+        const Id id = ids_.value(key, 0);
         const Id kept = id ? id : next_++;
-        ids.insert(listed[index], kept);
-        places.insert(kept, index);
+        ids.insert(key, kept);
+        places.insert(kept, qsizetype(order.size()));
+        order.push_back(kept);
     }
     keys_ = std::move(listed);
+    order_ = std::move(order);
     ids_ = std::move(ids);
     places_ = std::move(places);
+}
+
+void KeyedColumn::setKeys(const QStringList& keys)
+{
+    keys_.assign(keys);
 }
 
 }  // namespace kivo::ui

@@ -60,22 +60,6 @@ protected:
 
     bool event(QEvent* event) override;
 
-    /// Ids for rows known by text keys, the same for a key for as long as it stays listed.
-    class KeyIds {
-    public:
-        /// A key that comes twice has one row.
-        void assign(const QStringList& keys);
-        const QStringList& keys() const { return keys_; }
-        Id idAt(qsizetype index) const { return ids_.value(keys_[index]); }
-        qsizetype indexOf(Id id) const { return places_.value(id, -1); }
-
-    private:
-        QStringList keys_;
-        QHash<QString, Id> ids_;
-        QHash<Id, qsizetype> places_;
-        Id next_ = 1;
-    };
-
 private:
     void place();
     void fillLiveRows();
@@ -89,11 +73,47 @@ private:
     std::vector<QWidget*> order_;   ///< Of the live rows, as they were last placed.
     mutable std::vector<int> tops_;
     mutable int topsWidth_ = -1;
+    mutable int otherWidth_ = -1;  ///< Of the last height asked for at another width.
+    mutable int otherEnd_ = 0;
     std::unordered_map<Id, int> heights_;  ///< Of rows as they were last placed, at `heightsWidth_`.
     QHash<int, int> typical_;              ///< By kind, at `heightsWidth_`.
     int heightsWidth_ = -1;
     bool placing_ = false;
     bool placementDue_ = false;
+};
+
+/// A windowed column of rows known by text keys, such as addresses: a row lives for as long as its key stays listed.
+class KeyedColumn : public WindowedColumn {
+protected:
+    using WindowedColumn::WindowedColumn;
+
+    /// A key that comes twice has one row. Then `showAgain`, once the rows' data is in place.
+    void setKeys(const QStringList& keys);
+    const QStringList& keys() const { return keys_.keys(); }
+
+    qsizetype rowCount() const final { return keys_.keys().size(); }
+    Id idAt(qsizetype index) const final { return keys_.idAt(index); }
+    qsizetype indexOf(Id id) const final { return keys_.indexOf(id); }
+
+private:
+    /// The same for a key for as long as it stays listed.
+    class KeyIds {
+    public:
+        /// A key that comes twice has one row.
+        void assign(const QStringList& keys);
+        const QStringList& keys() const { return keys_; }
+        Id idAt(qsizetype index) const { return order_[index]; }
+        qsizetype indexOf(Id id) const { return places_.value(id, -1); }
+
+    private:
+        QStringList keys_;
+        std::vector<Id> order_;  ///< The id of each key, in their order.
+        QHash<QString, Id> ids_;
+        QHash<Id, qsizetype> places_;
+        Id next_ = 1;
+    };
+
+    KeyIds keys_;
 };
 
 }  // namespace kivo::ui

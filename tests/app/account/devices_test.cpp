@@ -26,10 +26,18 @@ struct AccountDevices : TestAccount, testing::Test {
         clock.settle();
     }
 
+    /// As the page lists them: without those that wait for their removal.
+    DeviceList listed() const
+    {
+        DeviceList devices = page->listedDevices().value_or(DeviceList());
+        devices.removeIf([this](const DeviceRecord& device) { return page->isPending(device.hwid); });
+        return devices;
+    }
+
     QString shown() const
     {
         QString hwids;
-        for (const auto& device : page->shownDevices().value_or(DeviceList()))
+        for (const auto& device : listed())
             hwids += device.hwid;
         return hwids;
     }
@@ -83,7 +91,7 @@ TEST_F(AccountDevices, TheListIsFreshForThirtySecondsAndKeepsItsClientsWhenTheyC
     page->refreshDevicesIfStale();
     clock.settle();
     EXPECT_EQ(cabinet.count(kList), 2);
-    EXPECT_EQ(page->shownDevices()->first().clientName, "Happ 3");
+    EXPECT_EQ(listed().first().clientName, "Happ 3");
     EXPECT_EQ(devices.deviceLimit(), 5);
 }
 
@@ -118,7 +126,7 @@ TEST_F(AccountDevices, AFailedRemovalBringsTheRestBackAndKeepsThePageOpen)
 {
     openPage();
     cabinet.reply("DELETE subscription/devices/b", 429);
-    page->queueRemovals(*page->shownDevices());
+    page->queueRemovals(listed());
     page->leaveDevicesPage();
     clock.advance(10s);
     EXPECT_EQ(removalsSent(), "ab");
@@ -169,7 +177,7 @@ TEST_F(AccountDevices, OnlyAChangedNameIsSentAndABlankOneResetsIt)
     const QString endpoint = "PATCH subscription/devices/a/name";
     openPage();
     for (const char* name : {" Mine ", "Mine  ", "  "}) {
-        page->renameDevice(page->shownDevices()->first(), name);
+        page->renameDevice(listed().first(), name);
         clock.settle();
     }
     EXPECT_EQ(cabinet.count(endpoint), 2);

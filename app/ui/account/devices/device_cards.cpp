@@ -19,37 +19,41 @@ DeviceCard* cardIn(const QWidget* row)
 }  // namespace
 
 DeviceCards::DeviceCards(DevicesFlow& flow, const Devices& devices, Action onChanged)
-    : WindowedColumn(8, {.spares = false, .ends = false}),
-      flow_(flow),
-      devices_(devices),
-      onChanged_(std::move(onChanged))
+    : KeyedColumn(8, {.spares = false, .ends = false}), flow_(flow), devices_(devices), onChanged_(std::move(onChanged))
 {}
 
 void DeviceCards::setDevices(const DeviceList& list, Time now)
 {
     now_ = now;
     const auto thisHwid = devices_.readOwnHwid();
-    if (list.isSharedWith(list_) && std::exchange(thisHwid_, thisHwid) == thisHwid)
+    if (list.isSharedWith(given_) && std::exchange(thisHwid_, thisHwid) == thisHwid)
         return showAgain();
     thisHwid_ = thisHwid;
-    list_ = list;
-    places_.clear();
+    given_ = list;
     QStringList hwids;
     hwids.reserve(list.size());
-    for (qsizetype index = 0; index < list.size(); ++index) {
-        places_.insert(list[index].hwid, index);
-        hwids.append(list[index].hwid);
+    for (const DeviceRecord& device : list)
+        hwids.append(device.hwid);
+    setKeys(hwids);
+    list_ = list;
+    if (keys().size() != list.size()) {
+        // The first of those that share a hwid stands for them all.
+        QSet<QString> seen;
+        list_.removeIf([&](const DeviceRecord& device) {
+            const bool again = seen.contains(device.hwid);
+            seen.insert(device.hwid);
+            return again;
+        });
     }
-    if (swipedHwid_ && !places_.contains(*swipedHwid_))
+    if (swipedHwid_ && !keys().contains(*swipedHwid_))
         swipedHwid_.reset();
-    hwids_.assign(hwids);
     showAgain();
 }
 
 QWidget* DeviceCards::makeRow(qsizetype index)
 {
-    const QString hwid = hwids_.keys()[index];
-    auto* card = new DeviceCard(flow_, list_[places_.value(hwid)], [this, hwid] { tapped(hwid); });
+    const QString hwid = keys()[index];
+    auto* card = new DeviceCard(flow_, list_.at(index), [this, hwid] { tapped(hwid); });
     auto* remove = textButton("Удалить"_tr, [card] { card->queueRemoval(); }, Icon::delete_)->tint(color::kWhite);
     auto* row = new SwipeToRevealRow(card, named(remove, "confirm remove " + hwid),
                                      [this, hwid](bool open) { swiped(hwid, open); });
@@ -59,8 +63,8 @@ QWidget* DeviceCards::makeRow(qsizetype index)
 
 void DeviceCards::bindRow(QWidget* row, qsizetype index)
 {
-    const QString& hwid = hwids_.keys()[index];
-    const DeviceRecord& device = list_[places_.value(hwid)];
+    const DeviceRecord& device = list_.at(index);
+    const QString& hwid = device.hwid;
     const bool own = hwid == thisHwid_;
     cardIn(row)->setDevice(device,
                            {.own = own,
@@ -78,14 +82,14 @@ bool DeviceCards::keepsRow(Id id) const
     const qsizetype index = indexOf(id);
     if (index < 0)
         return false;
-    const QString& hwid = hwids_.keys()[index];
+    const QString& hwid = keys()[index];
     return expandedHwid_ == hwid || swipedHwid_ == hwid || flow_.editingHwid() == hwid || flow_.busyHwid() == hwid;
 }
 
 /// A card without a line of details is lower.
 int DeviceCards::kindOf(qsizetype index) const
 {
-    const DeviceRecord& device = list_[places_.value(hwids_.keys()[index])];
+    const DeviceRecord& device = list_.at(index);
     return device.country || device.viaVpn || device.clientName || device.platform;
 }
 

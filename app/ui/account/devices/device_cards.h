@@ -8,17 +8,15 @@ namespace kivo::ui {
 
 /// A column of device cards, of which at most one is unfolded and at most one swiped open. Of a long list only the
 /// cards in and near the view exist.
-class DeviceCards : public WindowedColumn {
+class DeviceCards : public KeyedColumn {
 public:
     /// `onChanged` asks for another `setDevices`.
     DeviceCards(DevicesFlow& flow, const Devices& devices, Action onChanged);
 
+    /// A device that comes twice is shown once.
     void setDevices(const DeviceList& list, Time now);
 
 protected:
-    qsizetype rowCount() const override { return hwids_.keys().size(); }
-    Id idAt(qsizetype index) const override { return hwids_.idAt(index); }
-    qsizetype indexOf(Id id) const override { return hwids_.indexOf(id); }
     QWidget* makeRow(qsizetype index) override;
     void bindRow(QWidget* row, qsizetype index) override;
     bool keepsRow(Id id) const override;
@@ -31,9 +29,8 @@ private:
     DevicesFlow& flow_;
     const Devices& devices_;
     Action onChanged_;
-    DeviceList list_;
-    KeyIds hwids_;
-    QHash<QString, qsizetype> places_;  ///< In `list_`, by hwid.
+    DeviceList given_;
+    DeviceList list_;  ///< In the order of the keys.
     Time now_;
     std::optional<QString> thisHwid_;
     std::optional<QString> expandedHwid_;

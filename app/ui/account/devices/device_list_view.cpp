@@ -30,7 +30,7 @@ DeviceListView::DeviceListView(DevicesFlow& flow, const Devices& devices, Deskto
 {
     usedBar_ = named(new SegmentBar, "devices limit bar");
     warning_ = named(new Notice(color::kWarning, Icon::info, {}), "devices limit warning");
-    removeStale_ = textButton("Удалить старые"_tr, [this] { flow_.queueRemovals(stale_); });
+    removeStale_ = textButton("Удалить старые"_tr, [this] { flow_.queueRemovals(staleDevices()); });
     warning_->add(named(removeStale_->compact()->tint(color::kWarning), "remove stale"));
     filter_ = new KindFilter([this] { refresh(); });
     progress_ = new ProgressBar(2);
@@ -72,33 +72,41 @@ void DeviceListView::refresh()
 {
     const Time time = now();
     const auto thisHwid = devices_.readOwnHwid();
-    sortList(flow_.shownDevices().value_or(DeviceList()), thisHwid);
-    const DeviceList& list = sorted_;
-    stale_ = list;
-    stale_.removeIf([&](const DeviceRecord& device) { return !isStaleDevice(device, thisHwid, time); });
+    const bool sortedAgain = sortList(flow_.listedDevices().value_or(DeviceList()), thisHwid);
 
-    showPlaces(list.size());
+    // One look at each device, which makes nothing: a notification seldom changes the list.
+    const bool anyPending = !flow_.pendingRemovals().isEmpty();
+    KindFilter::Counts kinds{};
+    qint64 count = 0;
+    qint64 staleCount = 0;
+    bool anyCountry = false;
+    for (qsizetype index = 0; index < sorted_.size(); ++index) {
+        const DeviceRecord& device = sorted_.at(index);
+        if (anyPending && flow_.isPending(device.hwid))
+            continue;
+        ++count;
+        ++kinds.at(size_t(kinds_[size_t(index)]));
+        staleCount += isStaleDevice(device, thisHwid, time);
+        anyCountry = anyCountry || device.country.has_value();
+    }
+
+    showPlaces(count, staleCount);
     setShown(progress_, flow_.refreshing());
-    setShown(list_, !list.isEmpty());
-    setShown(empty_, list.isEmpty());
-    setShown(credit_, std::ranges::any_of(list, [](const DeviceRecord& device) { return device.country.has_value(); }));
+    setShown(list_, count > 0);
+    setShown(empty_, count == 0);
+    setShown(credit_, anyCountry);
     showUndoStrip();
     error_->setText(flow_.error());
 
-    filter_->setKinds(kinds_);
-    DeviceList shown;
-    for (qsizetype index = 0; index < list.size(); ++index) {
-        if (filter_->admits(kinds_[index]))
-            shown.append(list[index]);
-    }
-    cards_->setDevices(shown.size() == list.size() ? list : shown, time);
+    filter_->setCounts(kinds);
+    cards_->setDevices(shownList(sortedAgain), time);
 }
 
 /// Most notifications are of other changes, after which the same list keeps its order and its kinds.
-void DeviceListView::sortList(const DeviceList& list, const std::optional<QString>& thisHwid)
+bool DeviceListView::sortList(const DeviceList& list, const std::optional<QString>& thisHwid)
 {
     if (list.isSharedWith(sortedFrom_) && thisHwid == sortedFor_)
-        return;
+        return false;
     sortedFrom_ = list;
     sortedFor_ = thisHwid;
     sorted_ = sortDevices(list, thisHwid);
@@ -106,9 +114,39 @@ void DeviceListView::sortList(const DeviceList& list, const std::optional<QStrin
     kinds_.reserve(sorted_.size());
     for (const DeviceRecord& device : std::as_const(sorted_))
         kinds_.push_back(deviceKind(device));
+    return true;
 }
 
-void DeviceListView::showPlaces(qint64 count)
+const DeviceList& DeviceListView::shownList(bool sortedAgain)
+{
+    const DeviceList& pending = flow_.pendingRemovals();
+    const auto kind = filter_->chosen();
+    if (!sortedAgain && pending.isSharedWith(shownWithout_) && kind == shownKind_)
+        return shown_;
+    shownWithout_ = pending;
+    shownKind_ = kind;
+    if (pending.isEmpty() && !kind)
+        return shown_ = sorted_;
+    shown_ = DeviceList();
+    for (qsizetype index = 0; index < sorted_.size(); ++index) {
+        if (filter_->admits(kinds_[size_t(index)]) && !flow_.isPending(sorted_.at(index).hwid))
+            shown_.append(sorted_.at(index));
+    }
+    return shown_;
+}
+
+DeviceList DeviceListView::staleDevices() const
+{
+    const Time time = now();
+    DeviceList stale;
+    for (const DeviceRecord& device : sorted_) {
+        if (!flow_.isPending(device.hwid) && isStaleDevice(device, sortedFor_, time))
+            stale.append(device);
+    }
+    return stale;
+}
+
+void DeviceListView::showPlaces(qint64 count, qint64 staleCount)
 {
     const auto limit = devices_.deviceLimit();
     const bool limitReached = limit >= 1 && count >= *limit;
@@ -116,10 +154,10 @@ void DeviceListView::showPlaces(qint64 count)
     usedBar_->setLevel(places.bar);
     setTooltip(usedBar_, places.summary);
 
-    const QString text = warningText(limitBlocked_, limitReached, stale_.size());
+    const QString text = warningText(limitBlocked_, limitReached, staleCount);
     warning_->setContent(color::kWarning, limitBlocked_ || limitReached ? Icon::info : Icon::history, text);
     setShown(warning_, !text.isEmpty());
-    setShown(removeStale_, !stale_.isEmpty());
+    setShown(removeStale_, staleCount > 0);
     removeStale_->setEnabled(!flow_.busy());
 }
 

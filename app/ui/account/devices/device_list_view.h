@@ -27,18 +27,24 @@ public:
 private:
     QWidget* makeList(Desktop& desktop);
     QWidget* makeUndoStrip();
-    void sortList(const DeviceList& list, const std::optional<QString>& thisHwid);
-    void showPlaces(qint64 count);
+    bool sortList(const DeviceList& list, const std::optional<QString>& thisHwid);
+    const DeviceList& shownList(bool sortedAgain);
+    DeviceList staleDevices() const;
+    void showPlaces(qint64 count, qint64 staleCount);
     void showUndoStrip();
 
     DevicesFlow& flow_;
     const Devices& devices_;
     bool limitBlocked_;
+    // The listed devices in their order, with the kind of each, made again only for another list.
     DeviceList sortedFrom_;
     std::optional<QString> sortedFor_;
     DeviceList sorted_;
     std::vector<DeviceKind> kinds_;
-    DeviceList stale_;
+    // The cards' list, made again only when a removal is queued or undone, or the filter changes.
+    DeviceList shown_;
+    DeviceList shownWithout_;
+    std::optional<DeviceKind> shownKind_;
 
     SegmentBar* usedBar_;
     Notice* warning_;

@@ -10,8 +10,9 @@ namespace {
 
 bool platformIs(const DeviceRecord& device, std::initializer_list<const char*> names)
 {
+    // Each name is read as it stands, with no text made for it: a list of thousands is told apart at once.
     return device.platform && std::ranges::any_of(names, [&](const char* name) {
-               return device.platform->contains(name, Qt::CaseInsensitive);
+               return device.platform->contains(QLatin1StringView(name), Qt::CaseInsensitive);
            });
 }
 
@@ -21,6 +22,27 @@ bool isTelevision(const DeviceRecord& device)
     static const QRegularExpression television(
         R"(\btv\b|androidtv|android tv|tizen|webos|tvos|apple tv|shield|chromecast|mibox|mi box|fire ?stick|fire tv|bravia)",
         QRegularExpression::CaseInsensitiveOption);
+    // Whatever the pattern finds holds one of these, in the text folded to one case. A list of thousands is told apart
+    // without a new text for each device, and mostly without the pattern.
+    static constexpr QLatin1StringView kParts[] = {
+        QLatin1StringView("tv"),     QLatin1StringView("tizen"),      QLatin1StringView("webos"),
+        QLatin1StringView("shield"), QLatin1StringView("chromecast"), QLatin1StringView("mibox"),
+        QLatin1StringView("mi box"), QLatin1StringView("fire"),       QLatin1StringView("bravia")};
+    thread_local QString folded;
+    folded.resize(0);
+    bool first = true;
+    for (const std::optional<QString>* text : {&device.platform, &device.model, &device.clientName}) {
+        if (*text) {
+            if (!first)
+                folded += u' ';
+            folded += **text;
+            first = false;
+        }
+    }
+    for (QChar& letter : folded)
+        letter = letter.toCaseFolded();
+    if (std::ranges::none_of(kParts, [](QLatin1StringView part) { return folded.contains(part); }))
+        return false;
     QStringList texts;
     for (const auto& text : {device.platform, device.model, device.clientName}) {
         if (text)
@@ -103,20 +125,41 @@ QString shortAge(Time time, Time now)
 
 QList<DeviceRecord> sortDevices(QList<DeviceRecord> devices, const std::optional<QString>& thisHwid)
 {
-    // Each key is made once, not at every comparison: a name in lower case is a new text.
-    using Key = std::tuple<bool, qint64, QString, QStringView, qsizetype>;
+    // Each key is made once, not at every comparison; a name in lower case, a new text, only where a time is shared.
+    struct Key {
+        bool other;
+        qint64 since;
+        qsizetype index;
+        auto operator<=>(const Key&) const = default;
+    };
     std::vector<Key> keys;
     keys.reserve(devices.size());
     for (qsizetype index = 0; index < devices.size(); ++index) {
-        const DeviceRecord& device = devices[index];
-        keys.emplace_back(device.hwid != thisHwid, -epochMilliseconds(device.seenAt.value_or(Time())),
-                          deviceDisplayName(device).toLower(), device.hwid, index);
+        const DeviceRecord& device = std::as_const(devices)[index];
+        keys.push_back({device.hwid != thisHwid, -epochMilliseconds(device.seenAt.value_or(Time())), index});
     }
     std::ranges::sort(keys);
+    using Tie = std::tuple<QString, QStringView, qsizetype>;
+    std::vector<Tie> ties;
+    for (auto run = keys.begin(); run != keys.end();) {
+        const auto end = std::find_if(
+            run, keys.end(), [&](const Key& key) { return key.other != run->other || key.since != run->since; });
+        if (end - run > 1) {
+            ties.clear();
+            for (auto key = run; key != end; ++key) {
+                const DeviceRecord& device = std::as_const(devices)[key->index];
+                ties.emplace_back(deviceDisplayName(device).toLower(), device.hwid, key->index);
+            }
+            std::ranges::sort(ties);
+            for (auto key = run; key != end; ++key)
+                key->index = std::get<2>(ties[size_t(key - run)]);
+        }
+        run = end;
+    }
     QList<DeviceRecord> sorted;
     sorted.reserve(devices.size());
     for (const Key& key : keys)
-        sorted.append(devices[std::get<4>(key)]);
+        sorted.append(std::as_const(devices)[key.index]);
     return sorted;
 }
 

@@ -83,7 +83,7 @@ void DevicesPage::refresh()
     enum { list, loading, failed };
     setClosable(!flow_.busy());
     loadError_->setText(flow_.error());
-    body_->setCurrent(flow_.shownDevices() ? list : flow_.error().isEmpty() ? loading : failed);
+    body_->setCurrent(flow_.listedDevices() ? list : flow_.error().isEmpty() ? loading : failed);
     list_->refresh();
 }
 

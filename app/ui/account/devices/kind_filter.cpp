@@ -3,6 +3,8 @@
 #include "app/core/i18n.h"
 #include "app/ui/kit/kit.h"
 
+#include <numeric>
+
 namespace kivo::ui {
 namespace {
 
@@ -70,20 +72,20 @@ KindFilter::KindFilter(Action onChanged) : Box({Flex::Direction::wrap, 4, Align:
     }
 }
 
-void KindFilter::setKinds(const std::vector<DeviceKind>& kinds)
+void KindFilter::setCounts(const Counts& counts)
 {
     active_.reset();
     int kindsPresent = 0;
     for (size_t index = 0; index < chips_.size(); ++index) {
         const KindLook& look = kKinds[index];
-        const auto count = std::ranges::count(kinds, look.kind);
+        const qsizetype count = counts.at(size_t(look.kind));
         if (count > 0 && chosen_ == look.kind)
             active_ = chosen_;
         kindsPresent += count > 0;
         chips_[index]->setState(i18n::tr(look.label) + ' ' + QString::number(count), active_ == look.kind);
         setShown(chips_[index], count > 0);
     }
-    all_->setState(i18n::trArgs("Все {n}", {{"n", kinds.size()}}), !active_);
+    all_->setState(i18n::trArgs("Все {n}", {{"n", std::reduce(counts.begin(), counts.end())}}), !active_);
     setShown(this, kindsPresent > 1);
 }
 

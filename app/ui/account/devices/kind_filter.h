@@ -4,6 +4,8 @@
 #include "app/ui/kit/layout.h"
 #include "app/ui/kit/text.h"
 
+#include <array>
+
 namespace kivo::ui {
 
 class KindFilterChip;
@@ -15,9 +17,14 @@ class KindFilter : public Box {
 public:
     explicit KindFilter(Action onChanged);
 
-    /// Counts the devices by their kinds. A chosen kind of which none is left counts as "all".
-    void setKinds(const std::vector<DeviceKind>& kinds);
+    /// How many devices of each kind there are, by the kind's place in `DeviceKind`.
+    using Counts = std::array<qsizetype, 4>;
+
+    /// A chosen kind of which none is left counts as "all".
+    void setCounts(const Counts& counts);
     bool admits(DeviceKind kind) const { return !active_ || kind == active_; }
+    /// None for all.
+    std::optional<DeviceKind> chosen() const { return active_; }
 
 private:
     KindFilterChip* all_;

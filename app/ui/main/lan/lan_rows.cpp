@@ -44,19 +44,19 @@ void LanDeviceRow::setCaption(Text caption)
 }
 
 LanDeviceList::LanDeviceList(bool blocked, std::function<void(const QString&)> onChip)
-    : WindowedColumn(6, {.spares = false, .ends = false}), blocked_(blocked), onChip_(std::move(onChip))
+    : KeyedColumn(6, {.spares = false, .ends = false}), blocked_(blocked), onChip_(std::move(onChip))
 {}
 
 void LanDeviceList::setDevices(const QStringList& addresses, const QHash<QString, QString>& captions)
 {
     captions_ = captions;
-    addresses_.assign(addresses);
+    setKeys(addresses);
     showAgain();
 }
 
 QWidget* LanDeviceList::makeRow(qsizetype index)
 {
-    const QString& address = addresses_.keys()[index];
+    const QString& address = keys()[index];
     auto* row = new LanDeviceRow(address, blocked_, blocked_ ? "Разрешить"_tr : "Запретить"_tr,
                                  [this, address] { onChip_(address); });
     row->chip()->setObjectName((blocked_ ? "lan allow " : "lan block ") + address);
@@ -70,7 +70,7 @@ QWidget* LanDeviceList::makeRow(qsizetype index)
 void LanDeviceList::bindRow(QWidget* row, qsizetype index)
 {
     if (!blocked_)
-        static_cast<LanDeviceRow*>(row)->setCaption(captions_.value(addresses_.keys()[index]));
+        static_cast<LanDeviceRow*>(row)->setCaption(captions_.value(keys()[index]));
 }
 
 }  // namespace kivo::ui

@@ -36,7 +36,7 @@ private:
 };
 
 /// The devices under one heading, of which only those near the view have rows.
-class LanDeviceList : public WindowedColumn {
+class LanDeviceList : public KeyedColumn {
 public:
     /// `onChip` blocks the address, or allows it again.
     LanDeviceList(bool blocked, std::function<void(const QString& address)> onChip);
@@ -45,14 +45,10 @@ public:
     void setDevices(const QStringList& addresses, const QHash<QString, QString>& captions = {});
 
 protected:
-    qsizetype rowCount() const override { return addresses_.keys().size(); }
-    Id idAt(qsizetype index) const override { return addresses_.idAt(index); }
-    qsizetype indexOf(Id id) const override { return addresses_.indexOf(id); }
     QWidget* makeRow(qsizetype index) override;
     void bindRow(QWidget* row, qsizetype index) override;
 
 private:
-    KeyIds addresses_;
     bool blocked_;
     std::function<void(const QString&)> onChip_;
     QHash<QString, QString> captions_;

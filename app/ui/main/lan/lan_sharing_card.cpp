@@ -132,12 +132,15 @@ void LanSharingCard::showAddresses(const LanStatus& status)
 void LanSharingCard::showDevices(const LanStatus& status)
 {
     const QStringList& blocked = context_.settings.lanBlocked;
-    // The card follows every notice of the app; without devices there is nothing to look up.
-    const QSet<QString> closed = status.devices.isEmpty() ? QSet<QString>() : QSet(blocked.cbegin(), blocked.cend());
+    // The card follows every notice of the app, and the set is made again only for another list.
+    if (!status.devices.isEmpty() && !blocked.isSharedWith(closedFrom_)) {
+        closedFrom_ = blocked;
+        closed_ = QSet(blocked.cbegin(), blocked.cend());
+    }
     QStringList admitted;
     QHash<QString, QString> captions;
     for (const auto& device : status.devices) {
-        if (!closed.contains(device.ip)) {
+        if (!closed_.contains(device.ip)) {
             admitted.append(device.ip);
             captions.insert(device.ip, lanPeerSeenText(device));
         }

@@ -45,6 +45,9 @@ private:
     QWidget* publicNetwork_;
     // What the list was made for.
     std::pair<QList<LanAddress>, int> shownAddresses_;
+    // The blocked addresses, to look up.
+    QStringList closedFrom_;
+    QSet<QString> closed_;
 };
 
 }  // namespace kivo::ui

@@ -12,6 +12,19 @@ namespace {
 
 struct DeviceCardFacts : testing::Test, TestApp {
     UiDriver ui;
+
+    /// Signed in with so many phones, "d000" to the last, named and sorted in that order, on the devices page.
+    void openDevicesPage(int phones)
+    {
+        ui.window();
+        startSubscribed();
+        cabinet.signIn(app.settings);
+        for (int index = 0; index < phones; ++index)
+            cabinet.addDevice(QString("d%1").arg(index, 3, 10, QChar('0')),
+                              QString("Phone %1").arg(index, 3, 10, QChar('0')));
+        spawn(ui::askYesNo(app, false));
+        ui.advance(1s);
+    }
 };
 
 TEST_F(DeviceCardFacts, TheDayADeviceWasAddedIsNotCalledConnectedInEnglish)
@@ -33,14 +46,7 @@ TEST_F(DeviceCardFacts, TheDayADeviceWasAddedIsNotCalledConnectedInEnglish)
 
 TEST_F(DeviceCardFacts, OfALongListOnlyTheCardsNearTheViewExistAndTheOpenOneStaysOpen)
 {
-    ui.window();
-    startSubscribed();
-    cabinet.signIn(app.settings);
-    for (int index = 0; index < 300; ++index)
-        cabinet.addDevice(QString("d%1").arg(index, 3, 10, QChar('0')),
-                          QString("Phone %1").arg(index, 3, 10, QChar('0')));
-    spawn(ui::askYesNo(app, false));
-    ui.advance(1s);
+    openDevicesPage(300);
     const auto cardsMade = [this] {
         const auto widgets = ui.window().findChildren<QWidget*>();
         return std::ranges::count_if(widgets, [this](const QWidget* widget) {
@@ -60,6 +66,26 @@ TEST_F(DeviceCardFacts, OfALongListOnlyTheCardsNearTheViewExistAndTheOpenOneStay
     ui.advance(1s);
     EXPECT_TRUE(dynamic_cast<ui::Reveal*>(ui.find("open d000")->parentWidget())->isOpen());
     EXPECT_FALSE(ui.has("device d299"));
+}
+
+TEST_F(DeviceCardFacts, TheKeyboardReachesEveryCardOfALongListInOrderBothWays)
+{
+    openDevicesPage(200);
+    auto* area = ui::ScrollArea::around(ui.find("device d000"));
+    area->scrollTo(area->maxOffset() / 2);
+    ui.advance(1s);
+    ui.find("device d100")->setFocus(Qt::TabFocusReason);
+
+    // Faster than the list scrolls after the focus.
+    const auto card = [](int index) { return QString("device d%1").arg(index, 3, 10, QChar('0')); };
+    for (int index = 99; index >= 60; --index) {
+        ui.key(Qt::Key_Backtab);
+        ASSERT_EQ(ui.focused(), card(index));
+    }
+    for (int index = 61; index <= 140; ++index) {
+        ui.key(Qt::Key_Tab);
+        ASSERT_EQ(ui.focused(), card(index));
+    }
 }
 
 }  // namespace

@@ -81,25 +81,17 @@ TEST(PopupPlacement, StaysInsideTheWindow)
 }
 
 /// Rows known by text whose heights are known only once they exist: "r7" is 20 + 7 % 3 * 30 high.
-class MeasuredRows : public WindowedColumn {
+class MeasuredRows : public KeyedColumn {
 public:
-    explicit MeasuredRows(const QStringList& keys) : WindowedColumn(4, {.spares = false, .ends = false})
-    {
-        keys_.assign(keys);
-    }
+    explicit MeasuredRows(const QStringList& keys) : KeyedColumn(4, {.spares = false, .ends = false}) { setKeys(keys); }
 
 private:
-    qsizetype rowCount() const override { return keys_.keys().size(); }
-    Id idAt(qsizetype index) const override { return keys_.idAt(index); }
-    qsizetype indexOf(Id id) const override { return keys_.indexOf(id); }
     QWidget* makeRow(qsizetype index) override
     {
-        const QString& key = keys_.keys()[index];
+        const QString& key = keys()[index];
         return named(withHeight(new QWidget, 20 + key.mid(1).toInt() % 3 * 30), key);
     }
     void bindRow(QWidget*, qsizetype) override {}
-
-    KeyIds keys_;
 };
 
 TEST_F(Layout, AWindowedColumnPlacesTheRowsItMeasuresEndToEndWhereverTheViewIs)
