@@ -77,6 +77,8 @@ protected:
     };
 
 private:
+    /// Whether a row that exists is not as high as the places of the rows have it.
+    bool heightsChanged() const;
     void place();
     void fillLiveRows();
     void dropGoneRows();
