@@ -135,7 +135,8 @@ void Painter::drawSurface(const QRectF& rect, const Surface& surface)
 {
     // A list that scrolls paints the same few shapes in every frame, and a picture of one is copied faster than the
     // shape is filled. Only where the copy lands on whole pixels as it is, so that it looks the same.
-    constexpr qreal kLargestCopied = 1 << 18;  // Pixels: a row of a list, not a whole page's card.
+    // In pixels: a row of a list, not a card of a page, whose copy would only take memory.
+    constexpr qreal kLargestCopied = 1 << 17;
     const QTransform& place = deviceTransform();
     const bool copies = place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx()) &&
                         place.dy() == std::round(place.dy()) && rect.toRect() == rect && opacity() == 1 &&
