@@ -34,6 +34,12 @@ GOALS = {
     "split_growth": (10, "10,000 rules over 1,000"),
     "split_stall_ms": (100, "the window's longest answer while the page opens with 10,000 rules"),
     "split_frame_p95_ms": (8, "scrolling 10,000 rules"),
+    "route_check_growth": (10, "a route check over 10,000 rules of the user's over one over 1,000"),
+    "route_check_rules_stall_ms": (50, "the window's longest answer meanwhile, with 10,000 rules"),
+    "picker_1000_open_ms": (300, "the running-programs picker opened and painted with 1,000 programs"),
+    "picker_growth": (10, "10,000 programs over 1,000"),
+    "picker_stall_ms": (50, "the window's longest answer while it opens on 10,000 programs and they are searched"),
+    "picker_frame_p95_ms": (8, "scrolling 10,000 programs"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
     "start_stall_timer_ms": (100, "the longest pause of a 1 ms timer in the first minute with 1,000 servers"),
     "check_3000_ms": (45_000, "a whole check through 3,000 servers, 300 of them silent"),
@@ -160,6 +166,10 @@ def measure_tls_floor(lab):
     return {"tls_floor_ms": statistics.fmean(float(line.split()[1]) for line in output.splitlines())}
 
 
+def ratio(median, longer, shorter):
+    return median[longer] / median[shorter] if longer in median and shorter in median else None
+
+
 def p95(samples):
     return statistics.quantiles(samples, n=20)[-1] if len(samples) > 1 else None
 
@@ -202,6 +212,13 @@ def measure_inside(lab):
         "split_growth": median["split_10000_open"] / median["split_1000_open"] if "split_10000_open" in median else None,
         "split_stall_ms": median.get("split_10000_stall"),
         "split_frame_p95_ms": p95(samples["split_10000_frame"]),
+        "route_check_1000_ms": median.get("route_check_1000"),
+        "route_check_growth": ratio(median, "route_check_10000", "route_check_1000"),
+        "route_check_rules_stall_ms": median.get("route_check_10000_stall"),
+        "picker_1000_open_ms": median.get("picker_1000_open"),
+        "picker_growth": ratio(median, "picker_10000_open", "picker_1000_open"),
+        "picker_stall_ms": median.get("picker_10000_stall"),
+        "picker_frame_p95_ms": p95(samples["picker_10000_frame"]),
         "templates_stall_ms": median.get("templates_stall"),
     }
     figures |= {f"{name}_ms": median[name] for name in median if name.startswith("list_") and name.endswith("_stall")}

@@ -3,6 +3,7 @@
 // addresses of the lab's servers, of which it makes its own lists.
 
 #include "app/base/system_clock.h"
+#include "app/controller/route_check.h"
 #include "app/controller/startup.h"
 #include "app/corecfg/core_refusals.h"
 #include "app/corecfg/route_check.h"
@@ -17,11 +18,13 @@
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
+#include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_tunneling_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -480,6 +483,97 @@ Task<> measureLanAllowing(AppController& app, ui::Window& window)
     app.settings.set(&Settings::lanBlocked, kept.second);
 }
 
+/// One route check as its dialog runs it, which must find that no rule of the user's decides.
+Task<> checkRouteOnce(AppController& app, RouteCheckTarget target, const char* name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = co_await runRouteCheck(app, std::move(target));
+    report(name, timer.nsecsElapsed());
+    if (!result || result->verdict.reason == RouteReason::userRule)
+        throw Error("the route check did not pass over every rule");
+}
+
+/// The route check over so many rules of the user's: sites, subnets and rules with a server of their own, none of which
+/// the address checked falls under, so that every one of them is tried.
+Task<> measureRouteCheck(AppController& app, const ui::Window& window, int count)
+{
+    if (app.servers.catalog.servers().isEmpty())
+        throw Error("the subscription gave no servers");
+    const QList<UserRule> kept = std::exchange(app.settings.userRules, {});
+    const QString server = app.servers.catalog.servers().first().serverKey();
+    for (int n = 0; n < count; ++n) {
+        UserRule rule{.value = QString("s%1.example").arg(n), .action = RuleAction(n % 3)};
+        if (n % 3 == 1)
+            rule = {.ip = true, .value = QString("10.%1.%2.0/24").arg(n / 256).arg(n % 256), .action = rule.action};
+        if (rule.action == RuleAction::proxy && n % 2)
+            rule.server = server;
+        app.settings.userRules.append(rule);
+    }
+    const QByteArray name = "route_check_" + QByteArray::number(count), stall = name + "_stall";
+    const RouteCheckTarget target = parseRouteCheckInput("198.51.100.99").value();
+    for (int run = 0; run < kRuns; ++run)
+        co_await measureStall(window, stall.constData(), [&] { return checkRouteOnce(app, target, name.constData()); });
+    app.settings.userRules = kept;
+}
+
+/// Stands in for the programs that run, as the lab has only a few.
+Task<RunningPrograms> standInPrograms(int count)
+{
+    RunningPrograms running;
+    for (int n = 0; n < count; ++n)
+        (n % 5 ? running.user : running.system).append(QString("Program %1.exe").arg(n));
+    co_return running;
+}
+
+/// Opens the running-programs picker on so many programs until it is painted, looks for some, scrolls the list and
+/// closes it. The first time the window's longest answer is had meanwhile.
+Task<> measurePicker(AppController& app, ui::Window& window, int count)
+{
+    const QByteArray name = "picker_" + QByteArray::number(count), opened = name + "_open", stall = name + "_stall",
+                     frame = name + "_frame";
+    QStringList chosen;
+    for (int n = 0; n < count; n += 10)
+        chosen.append(QString("PROGRAM %1.exe").arg(n));  // Already in the list that the picker fills.
+    const auto openAndSearch = [&](bool scroll) -> Task<> {
+        QElapsedTimer timer;
+        timer.start();
+        auto picked = ui::pickRunningPrograms(standInPrograms(count), app.programIcons, chosen);
+        const auto* header = window.topLayer()->findChild<QWidget*>("picker system");
+        for (int turn = 0; !header->isVisible(); ++turn) {  // Some of the system's programs are listed.
+            if (turn == 1000)
+                throw Error("the picker did not list the programs");
+            QApplication::processEvents();
+        }
+        window.repaint();
+        report(opened.constData(), timer.nsecsElapsed());
+        auto* search = window.topLayer()->findChild<ui::TextField*>("picker search");
+        if (!search)
+            throw Error("the picker has no search field");
+        // As the user types, a letter at a time, and then clears the field.
+        const auto press = [&](Qt::Key key, const QString& text = {}) {
+            QKeyEvent event(QEvent::KeyPress, key, {}, text);
+            QApplication::sendEvent(search->edit(), &event);
+            window.repaint();
+            QApplication::processEvents();  // Between two keys, as the window takes them one at a time.
+        };
+        for (const QChar letter : QString("gram 12"))
+            press(Qt::Key_unknown, letter);
+        search->edit()->selectAll();
+        press(Qt::Key_Backspace);
+        if (scroll)
+            measureScrolling(*window.topLayer(), frame.constData());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+        QApplication::sendEvent(&window, &escape);
+        if (co_await std::move(picked))
+            throw Error("the picker gave programs that were not ticked");
+    };
+    co_await measureStall(window, stall.constData(), [&] { return openAndSearch(true); });
+    for (int run = 1; run < kRuns; ++run)
+        co_await openAndSearch(false);
+    co_await delay(1s);
+}
+
 /// From the start to a minute after it: the list is downloaded, pinged and checked through.
 Task<> startAndRunAMinute(AppController& app, ui::Window& window)
 {
@@ -613,6 +707,12 @@ Task<> measure(AppController& app, ui::Window& window)
     // A connection that the lab cannot give leaves the rest to measure.
     if (const auto failure = co_await failureOf(measureLanAllowing(app, window)))
         std::fprintf(stderr, "the sharing card was not measured: %s\n", failure->text().toUtf8().constData());
+    stage("route check");
+    co_await measureRouteCheck(app, window, 1000);
+    co_await measureRouteCheck(app, window, 10000);
+    stage("picker");
+    co_await measurePicker(app, window, 1000);
+    co_await measurePicker(app, window, 10000);
     stage("check");
     co_await measureCheck(app, window, labServers);
     stage("long list");

@@ -43,10 +43,13 @@ Toggle::Toggle(QSize size, bool value, OnChanged onChanged) : position_(this, 18
         setAction([this, onChanged] { onChanged(!isChecked()); });
 }
 
-void Toggle::setValue(bool value)
+void Toggle::setValue(bool value, bool animated)
 {
     setChecked(value);
-    position_.animateTo(value);
+    if (animated)
+        position_.animateTo(value);
+    else
+        position_.jumpTo(value);
 }
 
 Surface Switch::currentSurface() const

@@ -17,7 +17,8 @@ public:
     using OnChanged = std::function<void(bool)>;
 
     bool value() const { return isChecked(); }
-    void setValue(bool value);
+    /// Without `animated`, as a reused row shows another value at once.
+    void setValue(bool value, bool animated = true);
 
 protected:
     /// Without `onChanged` the control only shows its value, and clicks go to the row around it.

@@ -8,7 +8,9 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kivo::ui {
@@ -62,6 +64,24 @@ QImage backdrop(QSize pixels, const QColor& tint)
     return image;
 }
 
+/// Everything that a picture of a surface depends on, put together faster than by formatting, as it is in every frame.
+QString surfaceKey(QSize size, const Surface& surface)
+{
+    std::array<char16_t, 17> key{u'\uE000'};  // No text key begins so.
+    size_t at = 1;
+    const auto put = [&](auto value) {
+        std::memcpy(&key[at], &value, sizeof value);
+        at += sizeof value / sizeof(char16_t);
+    };
+    put(qint32(size.width()));
+    put(qint32(size.height()));
+    put(surface.radius);
+    put(surface.borderWidth);
+    put(surface.fill.rgba());
+    put(surface.border.rgba());
+    return QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size()));
+}
+
 }  // namespace
 
 double opacityOf(const QWidget* widget)
@@ -113,8 +133,29 @@ void Painter::strokeRounded(const QRectF& rect, double radius, const QColor& col
 
 void Painter::drawSurface(const QRectF& rect, const Surface& surface)
 {
-    fillRounded(rect, surface.radius, surface.fill);
-    strokeRounded(rect, surface.radius, surface.border, surface.borderWidth);
+    // A list that scrolls paints the same few shapes in every frame, and a picture of one is copied faster than the
+    // shape is filled. Only where the copy lands on whole pixels as it is, so that it looks the same.
+    // In pixels: a row of a list, not a card of a page, whose copy would only take memory.
+    constexpr qreal kLargestCopied = 1 << 17;
+    const QTransform& place = deviceTransform();
+    const bool copies = place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx()) &&
+                        place.dy() == std::round(place.dy()) && rect.toRect() == rect && opacity() == 1 &&
+                        compositionMode() == CompositionMode_SourceOver &&
+                        rect.width() * rect.height() <= kLargestCopied;
+    const auto paint = [&surface](Painter& painter, const QRectF& area) {
+        painter.fillRounded(area, surface.radius, surface.fill);
+        painter.strokeRounded(area, surface.radius, surface.border, surface.borderWidth);
+    };
+    if (!copies || (surface.fill.alpha() == 0 && surface.border.alpha() == 0))
+        return paint(*this, rect);
+
+    const QSize size = rect.toRect().size();
+    drawPixmap(rect.topLeft(), cachedPicture(surfaceKey(size, surface), [&] {
+                   QPixmap picture = clearPicture(size, 1);
+                   Painter painter(&picture);
+                   paint(painter, QRectF(QPointF(), size));
+                   return picture;
+               }));
 }
 
 void Painter::drawGlow(const QRectF& rect, double radius, const Glow& glow)

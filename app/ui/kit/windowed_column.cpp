@@ -106,13 +106,25 @@ void WindowedColumn::showAgain()
 
 bool WindowedColumn::event(QEvent* event)
 {
-    // A row has changed its height, as one does while it unfolds.
-    if (event->type() == QEvent::LayoutRequest && !placing_) {
+    // A row has changed its height, as one does while it unfolds. Rows that scrolling shows and hides ask too, in
+    // every frame, and then nothing moves.
+    if (event->type() == QEvent::LayoutRequest && !placing_ && heightsChanged()) {
         topsWidth_ = otherWidth_ = -1;
         updateGeometry();
         place();
     }
     return QWidget::event(event);
+}
+
+bool WindowedColumn::heightsChanged() const
+{
+    if (topsWidth_ != width())
+        return true;
+    return std::ranges::any_of(live_, [this](const auto& line) {
+        const qsizetype index = indexOf(line.first);
+        return index < 0 || size_t(index) + 1 >= tops_.size() ||
+               tops_[index + 1] - tops_[index] - spacing_ != heightAt(index, width());
+    });
 }
 
 void WindowedColumn::dropGoneRows()

@@ -61,6 +61,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /// Whether a row that exists is not as high as the places of the rows have it.
+    bool heightsChanged() const;
     void place();
     void fillLiveRows();
     void dropGoneRows();

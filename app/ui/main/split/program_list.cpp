@@ -10,7 +10,7 @@ class ProgramRowView : public Box {
 public:
     ProgramRowView(AppController& controller, bool withServer,
                    std::function<void(ProgramRowView*, QString)> onServerChosen)
-        : Box({Flex::Direction::row, 12, Align::center}, {}), icons_(controller.programIcons)
+        : Box({Flex::Direction::row, 12, Align::center}, {}), icon_(new ProgramIconView(controller.programIcons))
     {
         tile_->on({color::kRaised, color::kClear, 10});
         tile_->setFixedSize(38, 38);
@@ -20,6 +20,7 @@ public:
                 controller.servers, controller.state, ServerChoiceButton::Default::withoutVpn, {},
                 [this, onServerChosen](const QString& chosen) { onServerChosen(this, chosen); }));
         }
+        tile_->add(icon_);
         add(tile_);
         add(expanded(texts));
         add(remove->compact()->tint(color::kMuted));
@@ -31,8 +32,7 @@ public:
     {
         this->entry = entry;
         name_->setText(program);
-        tile_->clear();
-        tile_->add(programIcon(icons_, program));
+        icon_->setProgram(program);
         remove->setObjectName("remove " + program);
         if (server) {
             server->setValue(serverKey);
@@ -45,7 +45,7 @@ public:
     ServerChoiceButton* server = nullptr;
 
 private:
-    ProgramIcons& icons_;
+    ProgramIconView* icon_;
     Box* const tile_ = column(0)->align(Align::center)->justify(Align::center);
     Label* const name_ = label({}, type::kBody.semibold())->lines(1);
 };

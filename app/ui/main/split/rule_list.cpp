@@ -126,6 +126,7 @@ QList<UserRule> RuleListView::rules() const
 
 void RuleListView::setRules(const QList<UserRule>& rules)
 {
+    places_.clear();
     entries_.clear();
     for (const UserRule& rule : rules)
         entries_.append({nextId_++, rule});
@@ -136,6 +137,7 @@ void RuleListView::append(const UserRule& rule)
 {
     entries_.removeIf([](const Entry& entry) { return entry.rule.value.trimmed().isEmpty(); });
     entries_.append({nextId_++, rule});
+    places_.clear();
     changed();
     onEdited_();
 }
@@ -147,8 +149,14 @@ QSize RuleListView::sizeHint() const
 
 qsizetype RuleListView::indexOf(Id id) const
 {
-    const auto found = std::ranges::find(entries_, id, &Entry::id);
-    return found == entries_.end() ? -1 : found - entries_.begin();
+    // Asked for every row that was ever placed, after each change: a search of the list would grow with its square.
+    if (places_.size() != entries_.size()) {
+        places_.clear();
+        places_.reserve(entries_.size());
+        for (qsizetype index = 0; index < entries_.size(); ++index)
+            places_.insert(entries_[index].id, index);
+    }
+    return places_.value(id, -1);
 }
 
 int RuleListView::heightAt(qsizetype index, int width) const
@@ -208,6 +216,7 @@ void RuleListView::edited(RuleRowView* line)
 void RuleListView::removeRow(Id id)
 {
     entries_.removeAt(indexOf(id));
+    places_.clear();
     changed();
     onEdited_();
 }
@@ -218,6 +227,7 @@ void RuleListView::moveRow(Id id, qsizetype to)
     if (to < 0 || to >= entries_.size() || to == from)
         return;
     entries_.move(from, to);
+    places_.clear();
     changed();
     if (ScrollArea* area = ScrollArea::around(this); area && liveRow(id))
         area->reveal(liveRow(id), 160ms);

@@ -51,6 +51,7 @@ private:
     RuleRowView* plain_;    ///< Measures the rows without a server line.
     RuleRowView* proxied_;  ///< And those with one.
     mutable QHash<int, std::pair<int, int>> heights_;
+    mutable QHash<Id, qsizetype> places_;  ///< Of the entries, by id; made again when emptied.
 };
 
 }  // namespace kivo::ui

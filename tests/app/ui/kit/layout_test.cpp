@@ -133,5 +133,41 @@ TEST_F(Layout, AWindowedColumnPlacesTheRowsItMeasuresEndToEndWhereverTheViewIs)
     EXPECT_EQ(last->geometry().bottom() + 1, rows->height());
 }
 
+/// Rows 30 high that count how often the column asks for their heights.
+class CountedRows : public WindowedColumn {
+public:
+    explicit CountedRows(int count) : WindowedColumn(0), count_(count) {}
+
+    mutable int measured = 0;
+
+private:
+    qsizetype rowCount() const override { return count_; }
+    Id idAt(qsizetype index) const override { return Id(index) + 1; }
+    qsizetype indexOf(Id id) const override { return id >= 1 && id <= Id(count_) ? qsizetype(id) - 1 : -1; }
+    int heightAt(qsizetype index, int width) const override
+    {
+        ++measured;
+        return WindowedColumn::heightAt(index, width);
+    }
+    QWidget* makeRow(qsizetype) override { return withHeight(new QWidget, 30); }
+    void bindRow(QWidget*, qsizetype) override {}
+
+    int count_;
+};
+
+TEST_F(Layout, AWindowedColumnScrolledStepByStepMeasuresTheRowsNearTheViewAndNoOthers)
+{
+    auto* rows = new CountedRows(5000);
+    ScrollArea* area = ui.show(scrolling(rows));
+    ui.settle();
+    rows->measured = 0;
+    // In every step rows come into view and others leave it, but none changes its height.
+    for (int step = 1; step <= 20; ++step) {
+        area->scrollTo(step * 40);
+        ui.settle();
+    }
+    EXPECT_LT(rows->measured, 5000);
+}
+
 }  // namespace
 }  // namespace kivo::ui

@@ -1,4 +1,5 @@
 #include "app/core/i18n.h"
+#include "app/ui/kit/choices.h"
 #include "app/ui/kit/label.h"
 #include "app/ui/kit/layer.h"
 #include "app/ui/kit/scroll_area.h"
@@ -342,6 +343,56 @@ TEST_F(SplitPage, ProgramsComeFromTheRunningOnesOrFromAFile)
 
     EXPECT_EQ(app.settings.excludedApps, QStringList({"Telegram.exe", "MsMpEng.exe"}));
     EXPECT_EQ(app.settings.appServers, AppServers({{"Игра.exe", "203.0.113.1:443"}}));
+}
+
+TEST_F(SplitPage, OfAThousandRunningProgramsThoseNearTheViewAreMadeAndEachShowsWhetherItIsTicked)
+{
+    RunningPrograms running;
+    for (int n = 0; n < 1000; ++n)
+        (n % 4 ? running.user : running.system).append(QString("Program %1.exe").arg(n));
+    openSplitPage();
+    auto picked =
+        ui::pickRunningPrograms([](RunningPrograms listed) -> Task<RunningPrograms> { co_return listed; }(running),
+                                app.programIcons, {"PROGRAM 1.exe"});
+    ui.settle();
+    const QWidget* picker = ui.window().topLayer();
+    const auto boxes = [picker] {
+        QList<const ui::CheckBox*> found;
+        for (const QAbstractButton* button : picker->findChildren<QAbstractButton*>()) {
+            if (const auto* box = dynamic_cast<const ui::CheckBox*>(button))
+                found.append(box);
+        }
+        return found;
+    };
+    EXPECT_LT(boxes().size(), 80);
+    EXPECT_TRUE(ui.shows("Системные и служебные · 250"));
+    EXPECT_FALSE(ui.shows("Program 1.exe"));
+
+    ui.click("Program 3.exe");
+    auto* area = std::ranges::max(picker->findChildren<ui::ScrollArea*>(), {}, &ui::ScrollArea::maxOffset);
+    area->scrollTo(area->maxOffset() / 2);  // Rows that leave the view show the programs that come into it.
+    ui.settle();
+    EXPECT_LT(boxes().size(), 80);
+    int shown = 0;
+    for (const ui::CheckBox* box : boxes()) {
+        if (box->isVisible()) {
+            const QStringList texts = ui.texts(box->parentWidget());
+            EXPECT_FALSE(box->value()) << texts.join(' ').toStdString();
+            shown += texts.filter(QRegularExpression("^Program \\d+\\.exe$")).size();
+        }
+    }
+    EXPECT_GT(shown, 5);
+
+    ui.fill("picker search", "program 99");
+    ui.click("Program 998.exe");
+    ui.fill("picker search", "program 3.exe");
+    ASSERT_EQ(ui.texts(picker).filter(QRegularExpression("^Program")), QStringList{"Program 3.exe"});
+    auto visible = boxes();
+    visible.removeIf([](const ui::CheckBox* box) { return !box->isVisible(); });
+    ASSERT_EQ(visible.size(), 1);
+    EXPECT_TRUE(visible.first()->value());
+    ui.click("picker add");
+    EXPECT_EQ(clock.await(std::move(picked)), QStringList({"Program 3.exe", "Program 998.exe"}));
 }
 
 TEST_F(SplitPage, ProgramsThatCannotBeListedShowAsNone)
