@@ -228,11 +228,11 @@ void Subscription::replaceStoredLink(const QString& link)
 
 void Subscription::applySubscription(SubscriptionResult result)
 {
-    const QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
+    QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
     adopt(std::move(result));
     context_.settings.save();
     context_.state.notify();
-    spawn(latency_.pingNew(knownKeys));
+    spawn(latency_.pingNew(std::move(knownKeys)));
 }
 
 Task<> Subscription::endRevokedAccess(QString reason)
@@ -277,7 +277,7 @@ Task<std::optional<SubscriptionResult>> Subscription::download(QString link, Gen
 Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Ticket request)
 {
     const bool pingsFresh = isRecent(latency_.lastPingAll(), kPingsStayFresh);
-    const QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
+    QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
     if (options.force || !isRecent(lastRefresh_, kDownloadStaysFresh)) {
         const QString link = context_.settings.subscriptionUrl.value();
         emit downloadStarting();
@@ -289,8 +289,12 @@ Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Tick
     }
     context_.state.notify();
 
-    const bool newOnly = pingsFresh || (options.background && latency_.lastPingAll());
-    co_await (newOnly ? latency_.pingNew(knownKeys) : latency_.pingAll());
+    if (pingsFresh || (options.background && latency_.lastPingAll())) {
+        co_await latency_.pingNew(std::move(knownKeys));
+    } else {
+        releaseAside(std::move(knownKeys));  // Those of the list that has been replaced.
+        co_await latency_.pingAll();
+    }
 }
 
 Task<> Subscription::reportRefreshFailure(Failure failure, bool background)

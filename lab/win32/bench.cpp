@@ -225,7 +225,9 @@ Task<> measureListChanges(AppController& app, const ui::Window& window)
                               [&] { return changeAndSettle([&] { app.servers.choice.selectServer(server); }); });
         co_await measureStall(window, "list_move_stall", [&] {
             return changeAndSettle([&] {
-                ServerList shown = order.shownServers();
+                QStringList shown;
+                for (const qsizetype position : order.shownPositions())
+                    shown.append(app.servers.catalog.serverKeyAt(position));
                 shown.move(shown.size() - 1 - run, run);
                 order.saveManualOrder(kMainGroup, shown);
             });

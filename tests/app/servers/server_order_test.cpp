@@ -61,6 +61,18 @@ TEST(ManualOrder, TheFastSubsequenceAgreesWithTheTableOnEveryPermutation)
     while (std::ranges::next_permutation(a).found);
 }
 
+TEST(ManualOrder, TheMovedKeysAreThoseOutsideTheTablesSubsequenceForEveryOrder)
+{
+    const QStringList before{"a", "b", "c", "d", "e", "f"};
+    QStringList order = before;
+    do {
+        QSet<QString> outside(order.begin(), order.end());
+        for (const QString& kept : subsequenceByTable(order, before))
+            outside.remove(kept);
+        ASSERT_EQ(movedKeys(order, before), outside) << order.join("").toStdString();
+    } while (std::ranges::next_permutation(order).found);
+}
+
 /// The order and the best candidate are kept between questions; they must be what a fresh working-out gives.
 TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
 {
@@ -90,7 +102,9 @@ TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
             order.toggleHidden(server);
             break;
         case 3: {
-            ServerList shuffled = order.shownServers();
+            QStringList shuffled;
+            for (const ServerEntry& shown : order.shownServers())
+                shuffled.append(shown.serverKey());
             if (!shuffled.isEmpty())
                 shuffled.move(below(int(shuffled.size())), below(int(shuffled.size())));
             order.saveManualOrder(kMainGroup, shuffled);
@@ -168,8 +182,8 @@ TEST_F(Ordering, AnOrderWithoutItsMovedSetGetsOneAsSoonAsItsServersAreListed)
 TEST_F(Ordering, DragsAddUpUntilTheOrderIsReset)
 {
     servers.catalog.setServers(listOf("abcde"));
-    order.saveManualOrder(kMainGroup, listOf("eabcd"));
-    order.saveManualOrder(kMainGroup, listOf("ebcda"));
+    order.saveManualOrder(kMainGroup, keysOf("eabcd"));
+    order.saveManualOrder(kMainGroup, keysOf("ebcda"));
     servers.catalog.setServers(listOf("adcbe"));
     EXPECT_EQ(shown(), "edcba");
 

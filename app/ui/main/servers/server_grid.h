@@ -28,14 +28,23 @@ private:
     bool onDrop(const QString& key, Pointer pointer) override;
     void onDragFinished() override { dashboard_.setDrag(false); }
 
+    /// What a server's tile shows that only a new list can change, made once per list for the tiles that are made.
+    struct Face {
+        QString label;
+        QString countryCode;
+        QString identifier;
+    };
+
     void choose(const QString& key);
     void markNewServers();
     /// The server of a tile as the list has it now: none once it has left the list.
     std::optional<ServerEntry> serverOf(const QString& key) const;
+    const Face& faceOf(const QString& key, qsizetype position) const;
     QString identifierOf(const QString& key) const;
     TileLook lookOf(const QString& key) const;
-    TileLook lookOf(const AutoGroup& group) const;
-    TileLook lookOf(const ServerEntry& server) const;
+    TileLook lookOf(const QString& key, const AutoGroup& group) const;
+    /// The server at that position of the catalog's list: a tile asks at every change, so nothing is made anew.
+    TileLook lookAt(const QString& key, qsizetype position) const;
     PingState pingOf(const ServerEntry& server) const;
     /// The group that a location released there would go to.
     std::optional<Group> groupUnder(Pointer pointer) const;
@@ -43,6 +52,7 @@ private:
     AppController& app_;
     DashboardDragState& dashboard_;
     Group group_;
+    std::optional<int> groupsOf_;  ///< The catalog's set of templates that `autoGroups_` come from.
     QHash<QString, AutoGroup> autoGroups_;
     qsizetype serverCount_ = 0;
     // A server's tile is known by its identity, as are the two sets.
@@ -51,6 +61,9 @@ private:
     std::optional<quint64> arranged_;
     QStringList leading_;
     QSet<QString> newServers_;
+    mutable QHash<QString, Face> faces_;           ///< By identity, for the list `listNumber_`.
+    mutable QHash<QString, QString> groupLabels_;  ///< By key, for `autoGroups_` in the language `labelsIn_`.
+    mutable std::optional<i18n::Language> labelsIn_;
 };
 
 }  // namespace kivo::ui
