@@ -19,10 +19,10 @@ void ServerGrid::refresh()
     // A panel may send thousands of groups, which stay as they are until it sends others.
     if (const int templates = model.catalog.templatesNumber();
         isMain && templates != std::exchange(groupsOf_, templates)) {
-        leading_.clear();
-        releaseAside(std::exchange(autoGroups_, {}));  // The last copies of a replaced set's templates, maybe.
-        for (const AutoGroup& group : model.choice.autoGroups())
-            autoGroups_.insert(leading_.emplace_back(QString::number(leading_.size())), group);
+        releaseAside(std::exchange(groups_, model.choice.autoGroups()));  // Maybe the last of a replaced set.
+        while (groupKeys_.size() < groups_.size())
+            groupKeys_.append(QString::number(groupKeys_.size()));
+        leading_ = groupKeys_.first(groups_.size());
         groupLabels_.clear();
         arranged_.reset();
     }
@@ -47,7 +47,7 @@ void ServerGrid::refresh()
 QAbstractButton* ServerGrid::makeItem(const QString& key)
 {
     auto* tile = named(new ServerTile(this, lookOf(key), [this, key] { choose(key); }), identifierOf(key));
-    if (!autoGroups_.contains(key)) {
+    if (!groupAt(key)) {
         tile->setMenuAction([this, key](QPoint position) {
             if (const auto server = serverOf(key))
                 spawn(showServerMenu(app_.servers, *server, position));
@@ -91,8 +91,8 @@ bool ServerGrid::onDrop(const QString& key, Pointer pointer)
 
 void ServerGrid::choose(const QString& key)
 {
-    if (autoGroups_.contains(key))
-        app_.servers.choice.chooseAutoGroup(autoGroups_.value(key));
+    if (const AutoGroup* group = groupAt(key))
+        app_.servers.choice.chooseAutoGroup(*group);
     else if (const auto server = serverOf(key))
         app_.servers.choice.selectServer(server);
 }
@@ -120,6 +120,14 @@ void ServerGrid::markNewServers()
     releaseAside(std::exchange(listed_, listed));  // Which may be all that is left of the last list.
 }
 
+const AutoGroup* ServerGrid::groupAt(const QString& key) const
+{
+    // A server's key holds its identity, which is never a number.
+    bool isNumber = false;
+    const qsizetype place = key.size() <= 9 ? key.toInt(&isNumber) : -1;
+    return isNumber && place >= 0 && place < groups_.size() ? &groups_.at(place) : nullptr;
+}
+
 std::optional<ServerEntry> ServerGrid::serverOf(const QString& key) const
 {
     const ServerCatalog& catalog = app_.servers.catalog;
@@ -138,7 +146,7 @@ const ServerGrid::Face& ServerGrid::faceOf(const QString& key, qsizetype positio
 
 QString ServerGrid::identifierOf(const QString& key) const
 {
-    if (autoGroups_.contains(key))
+    if (groupAt(key))
         return "auto " + key;
     const auto position = app_.servers.catalog.positionOfIdentity(key);
     return position ? faceOf(key, *position).identifier : "server ";
@@ -146,7 +154,7 @@ QString ServerGrid::identifierOf(const QString& key) const
 
 TileLook ServerGrid::lookOf(const QString& key) const
 {
-    if (const auto group = autoGroups_.constFind(key); group != autoGroups_.cend())
+    if (const AutoGroup* group = groupAt(key))
         return lookOf(key, *group);
     const auto position = app_.servers.catalog.positionOfIdentity(key);
     return position ? lookAt(key, *position)

@@ -17,7 +17,7 @@ public:
 
     /// Takes the servers and their state anew. The layout is left alone unless the list has changed.
     void refresh();
-    qsizetype count() const { return autoGroups_.size() + serverCount_; }
+    qsizetype count() const { return groups_.size() + serverCount_; }
 
 private:
     QAbstractButton* makeItem(const QString& key) override;
@@ -37,6 +37,8 @@ private:
 
     void choose(const QString& key);
     void markNewServers();
+    /// The group of a tile, or null for a server's.
+    const AutoGroup* groupAt(const QString& key) const;
     /// The server of a tile as the list has it now: none once it has left the list.
     std::optional<ServerEntry> serverOf(const QString& key) const;
     const Face& faceOf(const QString& key, qsizetype position) const;
@@ -52,8 +54,9 @@ private:
     AppController& app_;
     DashboardDragState& dashboard_;
     Group group_;
-    std::optional<int> groupsOf_;  ///< The catalog's set of templates that `autoGroups_` come from.
-    QHash<QString, AutoGroup> autoGroups_;
+    std::optional<int> groupsOf_;  ///< The catalog's set of templates that `groups_` come from.
+    QList<AutoGroup> groups_;
+    QStringList groupKeys_;  ///< A group's key is its place; kept, so that a new set of groups makes few anew.
     qsizetype serverCount_ = 0;
     // A server's tile is known by its identity, as are the two sets.
     QHash<QString, qsizetype> listed_;
@@ -62,7 +65,7 @@ private:
     QStringList leading_;
     QSet<QString> newServers_;
     mutable QHash<QString, Face> faces_;           ///< By identity, for the list `listNumber_`.
-    mutable QHash<QString, QString> groupLabels_;  ///< By key, for `autoGroups_` in the language `labelsIn_`.
+    mutable QHash<QString, QString> groupLabels_;  ///< By key, for `groups_` in the language `labelsIn_`.
     mutable std::optional<i18n::Language> labelsIn_;
 };
 
