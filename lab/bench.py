@@ -48,6 +48,7 @@ GOALS = {
     "list_stall_ms": (50, "the window's longest answer while one of 10,000 servers is hidden, shown, chosen or moved"),
     "templates_stall_ms": (50, "the window's longest answer while 10,000 servers with a template each are applied"),
     "devices_stall_ms": (50, "the window's longest answer while the devices page opens, undoes and allows with 10,000 devices"),
+    "auto_groups_stall_ms": (50, "the same while 10,000 servers in as many automatic groups are applied or one is chosen"),
 }
 CHECK_SILENT_ADDRESS = "203.0.113.99"  # Every tenth server of the check's list, in bench.cpp.
 
@@ -220,7 +221,11 @@ def measure_inside(lab):
         "picker_stall_ms": median.get("picker_10000_stall"),
         "picker_frame_p95_ms": p95(samples["picker_10000_frame"]),
         "templates_stall_ms": median.get("templates_stall"),
+        "auto_tray_menu_ms": median.get("auto_tray_menu"),
     }
+    auto_stalls = {f"{name}_ms": median[name] for name in ("auto_groups_stall", "auto_choose_stall") if name in median}
+    if auto_stalls:
+        figures |= auto_stalls | {"auto_groups_stall_ms": max(auto_stalls.values())}
     figures |= {f"{name}_ms": median[name] for name in median if name.startswith("list_") and name.endswith("_stall")}
     if list_stalls := [median[name] for name in median if name.startswith("list_") and name.endswith("_stall")]:
         figures["list_stall_ms"] = max(list_stalls)

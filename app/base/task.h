@@ -194,6 +194,15 @@ Task<T> runOnWorker(Function function)
         co_return std::move(*value);
 }
 
+/// Frees what the values hold on a worker thread: a container of thousands of entries takes a while to free, and the UI
+/// thread need not wait for it. Only what the values alone hold is freed there; what they share lives on.
+template <typename... Values>
+void releaseAside(Values... values)
+{
+    spawn(runOnWorker(
+        [held = std::make_shared<std::tuple<Values...>>(std::move(values)...)]() mutable { held.reset(); }));
+}
+
 /// The task's outcome if `wanted` still holds when it comes, else `Abandoned` unwinds the awaiting flow, which `spawn`
 /// ends silently. The task itself runs to its end.
 template <typename T>

@@ -47,6 +47,8 @@ Task<> Latency::pingNew(QHash<QString, qsizetype> knownKeys)
         if (const QString& key = catalog_.serverKeyAt(position); !knownKeys.contains(key))
             serverKeys.append(key);
     }
+    // The keys of a list that has been replaced, which this may be the last to hold.
+    releaseAside(std::move(knownKeys));
     if (!serverKeys.isEmpty())
         co_await pingThenCheck(std::move(serverKeys));
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 namespace kivo {
+namespace {
 
-QStringList longestCommonSubsequence(const QStringList& a, const QStringList& b)
+/// The subsequence by patience sorting.
+QStringList longestByPiles(const QStringList& a, const QStringList& b)
 {
     QHash<QString, qsizetype> positionInB;
     for (qsizetype i = 0; i < b.size(); ++i)
@@ -33,24 +35,48 @@ QStringList longestCommonSubsequence(const QStringList& a, const QStringList& b)
     return common;
 }
 
-QSet<QString> movedKeys(const QStringList& order, const QStringList& before)
+/// How many keys both lists begin with, and how many of the rest they both end with. What both lists begin and end
+/// with belongs to their longest common subsequence, and a drag leaves all but a stretch of the list as it was. As
+/// neither list repeats a key, no key of those ends can pair with one of the stretch between them.
+std::pair<qsizetype, qsizetype> commonEnds(const QStringList& a, const QStringList& b)
 {
-    QSet<QString> moved(order.begin(), order.end());
-    for (const QString& kept : longestCommonSubsequence(order, before))
-        moved.remove(kept);
-    return moved;
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    return {head, tail};
 }
 
-QStringList withMovedKeys(const QStringList& natural, const QStringList& saved, const QSet<QString>& moved)
-{
-    const QSet<QString> placed = QSet(saved.begin(), saved.end()) & moved;
-    QStringList others = natural;
-    others.removeIf([&](const QString& key) { return placed.contains(key); });
+}  // namespace
 
-    QStringList keys;
-    for (const QString& key : saved)
-        keys.append(placed.contains(key) ? key : others.takeFirst());
-    return keys + others;
+QStringList longestCommonSubsequence(const QStringList& a, const QStringList& b)
+{
+    const auto [head, tail] = commonEnds(a, b);
+    QStringList common = a.first(head);
+    common += longestByPiles(a.sliced(head, a.size() - head - tail), b.sliced(head, b.size() - head - tail));
+    common += a.last(tail);
+    return common;
+}
+
+QSet<QString> movedKeys(const QStringList& order, const QStringList& before)
+{
+    const auto [head, tail] = commonEnds(order, before);
+    const QStringList stretch = order.sliced(head, order.size() - head - tail);
+    const QStringList was = before.sliced(head, before.size() - head - tail);
+    // A drag takes one key from one end of the stretch to the other, and only that key has moved. Of two that have
+    // swapped places, the first of the new order has.
+    if (stretch.size() == was.size() && stretch.size() >= 2) {
+        if (std::equal(stretch.begin() + 1, stretch.end(), was.begin()))
+            return {stretch.first()};
+        if (std::equal(stretch.begin(), stretch.end() - 1, was.begin() + 1))
+            return {stretch.last()};
+    }
+    QSet<QString> moved(stretch.begin(), stretch.end());
+    for (const QString& kept : longestByPiles(stretch, was))
+        moved.remove(kept);
+    return moved;
 }
 
 }  // namespace kivo

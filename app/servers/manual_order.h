@@ -8,14 +8,11 @@
 
 namespace kivo {
 
-/// For lists without repeats, in O(n log n). Of two elements that have swapped places, it leaves out the one that
-/// stands first in `a`.
+/// For lists without repeats, in linear time for what both begin and end with, and in O(n log n) for the stretch
+/// between. Of two elements that have swapped places, it leaves out the one that stands first in `a`.
 QStringList longestCommonSubsequence(const QStringList& a, const QStringList& b);
 
 /// The fewest keys of `order` that must have been moved to make it out of `before`.
 QSet<QString> movedKeys(const QStringList& order, const QStringList& before);
-
-/// `natural`, with each moved key at its position in `saved`. Every key of `saved` must be in `natural`, once.
-QStringList withMovedKeys(const QStringList& natural, const QStringList& saved, const QSet<QString>& moved);
 
 }  // namespace kivo

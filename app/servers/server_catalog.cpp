@@ -36,8 +36,7 @@ void ServerCatalog::setServers(ServerList servers, QHash<QString, QString> linkR
                 servers[i].ping = servers_.at(*previous).ping;
         }
     }
-    servers_ = std::move(servers);
-    index_ = std::move(index);
+    releaseAside(std::exchange(servers_, std::move(servers)), std::exchange(index_, std::move(index)));
 }
 
 std::optional<QString> ServerCatalog::refusedLink(const QString& serverKey) const
@@ -54,9 +53,9 @@ std::optional<QString> ServerCatalog::refusedLinkAlone(const QString& serverKey)
 Task<> ServerCatalog::judgeLinks()
 {
     const int list = listNumber_;
-    QHash<QString, QString> refusals = co_await runOnWorker([servers = servers_] {
+    QHash<QString, QString> refusals = co_await runOnWorker([servers = servers_]() mutable {
         QHash<QString, QString> found;
-        for (const ServerEntry& server : servers) {
+        for (const ServerEntry& server : std::exchange(servers, {})) {  // Which may be the last copy of a long list.
             if (const auto refusal = linkRefusal(server))
                 found.insert(server.serverKey(), *refusal);
         }
@@ -83,16 +82,15 @@ void ServerCatalog::setTemplates(TemplateSet templates, std::optional<QString> c
         settings_.serverTemplates = std::nullopt;
     else
         settings_.serverTemplates = cache ? std::move(cache) : encodeTemplateCache(templates);
-    // Thousands of templates take a while to free, so the set that goes is let go aside.
-    spawn(runOnWorker([old = std::make_shared<TemplateSet>(std::exchange(templates_, std::move(templates)))]() mutable {
-        old.reset();
-    }));
+    releaseAside(std::exchange(templates_, std::move(templates)));
+    ++templatesNumber_;
     ++changeCount_;
 }
 
 void ServerCatalog::restoreTemplates(TemplateSet templates)
 {
     templates_ = std::move(templates);
+    ++templatesNumber_;
     ++changeCount_;
     if (templates_.autoGroups.isEmpty() && settings_.legacyAutoGroup)
         setTemplates({templates_.templates, {*settings_.legacyAutoGroup}});

@@ -53,6 +53,8 @@ public:
     void setPing(const QString& serverKey, std::optional<int> ping);
 
     const TemplateSet& templates() const { return templates_; }
+    /// Changes with every set of templates that is taken.
+    int templatesNumber() const { return templatesNumber_; }
     /// Also puts the set's cache text into the settings, made here unless it is given; saving them is the caller's.
     void setTemplates(TemplateSet templates, std::optional<QString> cache = std::nullopt);
     /// Takes the set read from the settings' cache text.
@@ -66,6 +68,7 @@ private:
     int listNumber_ = 0;  ///< Tells a list from the one before it.
     quint64 changeCount_ = 0;
     TemplateSet templates_;
+    int templatesNumber_ = 0;
 };
 
 }  // namespace kivo

@@ -39,9 +39,14 @@ QList<AutoGroup> ServerChoice::autoGroups() const
 AutoGroup ServerChoice::currentAutoGroup() const
 {
     const QList<AutoGroup> groups = autoGroups();
-    const auto chosen = std::ranges::find_if(
-        groups, [this](const AutoGroup& group) { return group.name == context_.settings.selectedAuto; });
-    return chosen == groups.end() ? groups.first() : *chosen;
+    const auto& chosenName = context_.settings.selectedAuto;
+    // A panel may send thousands of groups, and each of their tiles asks: the place found stays until either changes.
+    if (!current_ || current_->templates != catalog_.templatesNumber() || current_->name != chosenName) {
+        const auto chosen =
+            std::ranges::find_if(groups, [&](const AutoGroup& group) { return group.name == chosenName; });
+        current_ = {catalog_.templatesNumber(), chosenName, chosen == groups.end() ? 0 : chosen - groups.begin()};
+    }
+    return groups.at(current_->position);
 }
 
 std::optional<AutoGroup> ServerChoice::activeAutoGroup() const

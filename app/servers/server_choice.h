@@ -58,6 +58,13 @@ private:
     const ServerOrder& order_;
     Tunnel* tunnel_ = nullptr;
     mutable QHash<QString, Best> best_;  ///< By group name: every screen asks for it at every change.
+    /// Where the current group stands among the groups, and what it was found from.
+    struct Current {
+        int templates = 0;
+        std::optional<QString> name;
+        qsizetype position = 0;
+    };
+    mutable std::optional<Current> current_;
 };
 
 }  // namespace kivo

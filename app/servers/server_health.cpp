@@ -7,34 +7,46 @@ constexpr Duration kLongDownAfter = 300s;
 
 }  // namespace
 
-std::optional<int> ServerHealth::displayedPing(const ServerEntry& server) const
+ServerHealth::Subject ServerHealth::subjectOf(const ServerEntry& server) const
 {
-    const QString key = server.serverKey();
-    const auto ping = pingOf(server);
-    if (!ping || checkWaiting_.contains(key) || coreCannotTake(server))
+    QString key = server.serverKey();
+    const auto position = catalog_.positionOf(key);
+    // The copy may be older than the list, whose entry under the key has the current ping.
+    const std::optional<int> ping = position ? catalog_.servers().at(*position).ping : server.ping;
+    return {std::move(key), server.identity(), ping};
+}
+
+ServerHealth::Subject ServerHealth::subjectAt(qsizetype position) const
+{
+    return {catalog_.serverKeyAt(position), catalog_.identityAt(position), catalog_.servers().at(position).ping};
+}
+
+std::optional<int> ServerHealth::displayedPing(const Subject& server) const
+{
+    if (!server.ping || checkWaiting_.contains(server.key) || coreCannotTake(server))
         return std::nullopt;
-    return checkResults_.value(key, *ping);
+    return checkResults_.value(server.key, *server.ping);
 }
 
-bool ServerHealth::isMeasuring(const ServerEntry& server) const
+bool ServerHealth::isMeasuring(const Subject& server) const
 {
-    return isBeingPinged(server) || (checkPending_ && awaitsCheck(server));
+    return measuring_.contains(server.identity) ||
+           (checkPending_ && awaitsCheck(server.key, server.ping, coreCannotTake(server)));
 }
 
-bool ServerHealth::isUnavailable(const ServerEntry& server) const
+bool ServerHealth::isUnavailable(const Subject& server) const
 {
-    return lastPingFailed(server) || (pingOf(server) && checkWaiting_.contains(server.serverKey())) ||
-           coreCannotTake(server);
+    return lastPingFailed(server) || (server.ping && checkWaiting_.contains(server.key)) || coreCannotTake(server);
 }
 
-bool ServerHealth::coreCannotTake(const ServerEntry& server) const
+bool ServerHealth::coreCannotTake(const Subject& server) const
 {
-    return uncheckable_.contains(server.serverKey()) || catalog_.refusedLink(server);
+    return uncheckable_.contains(server.key) || catalog_.refusedLink(server.key);
 }
 
-bool ServerHealth::lastPingFailed(const ServerEntry& server) const
+bool ServerHealth::lastPingFailed(const Subject& server) const
 {
-    return !pingOf(server) && failingSince_.contains(server.identity());
+    return !server.ping && failingSince_.contains(server.identity);
 }
 
 ServerList ServerHealth::bestFirst(const ServerList& servers) const
@@ -86,7 +98,8 @@ bool ServerHealth::ranksByCheck(const ServerList& servers) const
 
 ServerHealth::Rank ServerHealth::rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const
 {
-    return rankOf(server.serverKey(), pingOf(server), coreCannotTake(server), position, byCheck);
+    const Subject subject = subjectOf(server);
+    return rankOf(subject.key, subject.ping, coreCannotTake(subject), position, byCheck);
 }
 
 ServerHealth::Rank ServerHealth::rankOf(const QString& key, std::optional<int> ping, bool cannotTake,
@@ -186,15 +199,10 @@ void ServerHealth::clear()
     keepChecksOf({});
 }
 
-std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
-{
-    const auto position = catalog_.positionOf(server.serverKey());
-    return position ? catalog_.servers().at(*position).ping : server.ping;
-}
-
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 {
-    return awaitsCheck(server.serverKey(), pingOf(server), coreCannotTake(server));
+    const Subject subject = subjectOf(server);
+    return awaitsCheck(subject.key, subject.ping, coreCannotTake(subject));
 }
 
 bool ServerHealth::awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const

@@ -12,14 +12,19 @@ public:
     ServerHealth(AppState& state, const ServerCatalog& catalog) : state_(state), catalog_(catalog) {}
 
     /// The time of a request through the server, else its ping; none when it fails either.
-    std::optional<int> displayedPing(const ServerEntry& server) const;
+    std::optional<int> displayedPing(const ServerEntry& server) const { return displayedPing(subjectOf(server)); }
     /// Being pinged, or waiting for its first result of a pending check.
-    bool isMeasuring(const ServerEntry& server) const;
+    bool isMeasuring(const ServerEntry& server) const { return isMeasuring(subjectOf(server)); }
     /// The core cannot take it, its last ping failed, or it answers pings and carries no request.
-    bool isUnavailable(const ServerEntry& server) const;
+    bool isUnavailable(const ServerEntry& server) const { return isUnavailable(subjectOf(server)); }
     /// Its link holds a value that the core refuses, or the core refused it in the check.
-    bool coreCannotTake(const ServerEntry& server) const;
-    bool lastPingFailed(const ServerEntry& server) const;
+    bool coreCannotTake(const ServerEntry& server) const { return coreCannotTake(subjectOf(server)); }
+    bool lastPingFailed(const ServerEntry& server) const { return lastPingFailed(subjectOf(server)); }
+    /// The same for the server at that position of the catalog's list, asked without making its keys again: for a
+    /// view that asks about many servers at every change.
+    std::optional<int> displayedPingAt(qsizetype position) const { return displayedPing(subjectAt(position)); }
+    bool isMeasuringAt(qsizetype position) const { return isMeasuring(subjectAt(position)); }
+    bool isUnavailableAt(qsizetype position) const { return isUnavailable(subjectAt(position)); }
     bool isBeingPinged(const ServerEntry& server) const { return measuring_.contains(server.identity()); }
     /// Has been failing for five minutes or more.
     bool isLongDown(const ServerEntry& server) const { return isLongDown(server.identity()); }
@@ -60,12 +65,26 @@ private:
     enum class Tier { working, carriesNothing, silent, refused };
     using Rank = std::tuple<Tier, int, qsizetype>;
 
+    /// What the answers about one server are found from: its keys, made once, and its current ping.
+    struct Subject {
+        QString key;
+        QString identity;
+        std::optional<int> ping;
+    };
+    Subject subjectOf(const ServerEntry& server) const;
+    /// Shares the catalog's keys.
+    Subject subjectAt(qsizetype position) const;
+    std::optional<int> displayedPing(const Subject& server) const;
+    bool isMeasuring(const Subject& server) const;
+    bool isUnavailable(const Subject& server) const;
+    bool coreCannotTake(const Subject& server) const;
+    bool lastPingFailed(const Subject& server) const;
+
     /// A ping and the time of a request cannot be compared, so requests count only once every server has had its own.
     bool ranksByCheck(const ServerList& servers) const;
     Rank rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const;
     Rank rankOf(const QString& key, std::optional<int> ping, bool cannotTake, qsizetype position, bool byCheck) const;
     bool awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const;
-    std::optional<int> pingOf(const ServerEntry& server) const;
     bool awaitsCheck(const ServerEntry& server) const;
     void markFailing(const ServerEntry& server);
     void clearFailing(const ServerEntry& server);

@@ -4,30 +4,6 @@
 #include "app/servers/manual_order.h"
 
 namespace kivo {
-namespace {
-
-QStringList keysOf(const ServerList& servers)
-{
-    QStringList keys;
-    keys.reserve(servers.size());
-    for (const ServerEntry& server : servers)
-        keys.append(server.serverKey());
-    return keys;
-}
-
-/// The keys that are also among `others`, in their own order and without repeats.
-QStringList alsoIn(const QStringList& keys, const QStringList& others)
-{
-    QSet<QString> unseen(others.begin(), others.end());
-    QStringList common;
-    for (const QString& key : keys) {
-        if (unseen.remove(key))
-            common.append(key);
-    }
-    return common;
-}
-
-}  // namespace
 
 ServerOrder::ServerOrder(Context context, const ServerCatalog& catalog, const ServerHealth& health)
     : context_(context), catalog_(catalog), health_(health)
@@ -80,9 +56,8 @@ bool ServerOrder::hasManualOrder() const
     return context_.settings.manualOrder.contains(kMainGroup);
 }
 
-void ServerOrder::saveManualOrder(const QString& group, const ServerList& servers)
+void ServerOrder::saveManualOrder(const QString& group, const QStringList& order)
 {
-    const QStringList order = keysOf(servers);
     QStringList before;
     if (group == kMainGroup) {
         before.reserve(shownPositions().size());
@@ -122,28 +97,14 @@ const ServerOrder::Arrangement& ServerOrder::arrangement() const
 ServerOrder::Arrangement ServerOrder::arrange() const
 {
     Arrangement arranged;
-    const bool manual = hasManualOrder();
-    QStringList natural;
-    for (qsizetype i = 0; i < catalog_.servers().size(); ++i) {
-        if (context_.settings.hidden.contains(catalog_.serverKeyAt(i))) {
-            arranged.hidden.append(i);
-        } else {
-            arranged.visible.append(i);
-            if (manual)
-                natural.append(catalog_.serverKeyAt(i));
-        }
-    }
+    for (qsizetype i = 0; i < catalog_.servers().size(); ++i)
+        (context_.settings.hidden.contains(catalog_.serverKeyAt(i)) ? arranged.hidden : arranged.visible).append(i);
 
     QList<qsizetype> down;
     const auto place = [&](qsizetype position) {
         (health_.isLongDown(catalog_.identityAt(position)) ? down : arranged.shown).append(position);
     };
-    if (manual) {
-        for (const QString& key : inSavedOrder(natural))
-            place(catalog_.positionOf(key).value());
-    } else {
-        std::ranges::for_each(arranged.visible, place);
-    }
+    std::ranges::for_each(hasManualOrder() ? inSavedOrder(arranged.visible) : arranged.visible, place);
     arranged.shown += down;
     // Taken last: working out the saved order may store what was moved.
     arranged.inputs = currentInputs();
@@ -159,19 +120,58 @@ ServerList ServerOrder::entriesAt(const QList<qsizetype>& positions) const
     return servers;
 }
 
-QStringList ServerOrder::inSavedOrder(const QStringList& natural) const
+QList<qsizetype> ServerOrder::inSavedOrder(const QList<qsizetype>& visible) const
 {
+    // What is known of each server of the catalog's list, by its position: the saved order is cut to the visible
+    // servers, without repeats, and those moved by hand are looked up among them.
+    enum Mark : char { elsewhere, isVisible, isSaved, isPlaced };
+    std::vector<Mark> marks(catalog_.servers().size(), elsewhere);
+    for (const qsizetype position : visible)
+        marks[position] = isVisible;
+    QList<qsizetype> saved;
+    for (const QString& key : context_.settings.manualOrder.value(kMainGroup)) {
+        if (const auto position = catalog_.positionOf(key); position && marks[*position] == isVisible) {
+            marks[*position] = isSaved;
+            saved.append(*position);
+        }
+    }
+
     Settings& settings = context_.settings;
-    const QStringList wholeOrder = settings.manualOrder.value(kMainGroup);
-    const QStringList saved = alsoIn(wholeOrder, natural);
     // An order from an earlier version does not say what was moved: that is worked out once.
     if (!saved.isEmpty() && !settings.manualMoved.contains(kMainGroup)) {
-        const QSet<QString> moved = movedKeys(saved, natural);
+        const auto keysAt = [this](const QList<qsizetype>& positions) {
+            QStringList keys;
+            for (const qsizetype position : positions)
+                keys.append(catalog_.serverKeyAt(position));
+            return keys;
+        };
+        const QSet<QString> moved = movedKeys(keysAt(saved), keysAt(visible));
         settings.manualMoved.insert(kMainGroup, moved);
-        logLine(QString("servers: saved order of %1, %2 moved by hand").arg(wholeOrder.size()).arg(moved.size()));
+        logLine(QString("servers: saved order of %1, %2 moved by hand")
+                    .arg(settings.manualOrder.value(kMainGroup).size())
+                    .arg(moved.size()));
         settings.save();
     }
-    return withMovedKeys(natural, saved, settings.manualMoved.value(kMainGroup));
+    for (const QString& key : settings.manualMoved.value(kMainGroup)) {
+        if (const auto position = catalog_.positionOf(key); position && marks[*position] == isSaved)
+            marks[*position] = isPlaced;
+    }
+
+    // The servers moved by hand stand at their places in the saved order, and the others keep the subscription's order
+    // around them.
+    QList<qsizetype> arranged;
+    arranged.reserve(visible.size());
+    auto other = visible.cbegin();
+    const auto nextOther = [&] {
+        while (marks[*other] == isPlaced)
+            ++other;
+        return *other++;
+    };
+    for (const qsizetype position : saved)
+        arranged.append(marks[position] == isPlaced ? position : nextOther());
+    while (arranged.size() < visible.size())
+        arranged.append(nextOther());
+    return arranged;
 }
 
 void ServerOrder::saveAndNotify()

@@ -42,7 +42,8 @@ public:
     void toggleHidden(const ServerEntry& server);
 
     bool hasManualOrder() const;
-    void saveManualOrder(const QString& group, const ServerList& servers);
+    /// Takes the group's new order of server keys.
+    void saveManualOrder(const QString& group, const QStringList& order);
     void resetManualOrder();
 
 signals:
@@ -71,8 +72,8 @@ private:
     const Arrangement& arrangement() const;
     Arrangement arrange() const;
     ServerList entriesAt(const QList<qsizetype>& positions) const;
-    /// Only while there is a saved order.
-    QStringList inSavedOrder(const QStringList& visible) const;
+    /// The visible servers, as positions in the catalog's list, in the saved order. Only while there is one.
+    QList<qsizetype> inSavedOrder(const QList<qsizetype>& visible) const;
     void saveAndNotify();
 
     Context context_;

@@ -7,6 +7,8 @@
 #include "app/servers/servers_cache.h"
 #include "app/servers/template_cache.h"
 
+#include <cstdio>
+
 namespace kivo {
 namespace {
 
@@ -28,14 +30,29 @@ void updateUsageBase(SettingsValues& usage, qint64 used)
 
 QString summaryOf(const ServerCatalog& catalog, const SettingsValues& settings)
 {
-    QStringList groups;
-    for (const AutoGroup& group : catalog.templates().autoGroups)
-        groups.append("«" + group.name + "» " + QString::number(group.members.size()) + (group.fallback ? "+1" : ""));
-    return QString("%1 servers, auto=").arg(catalog.servers().size()) + groups.join(", ") +
-           QString(" rules=%1 spares=%2 templates=%3")
-               .arg(settings.subRules.size())
-               .arg(settings.serverFallbacks.size())
-               .arg(catalog.templates().templates.size());
+    // A panel may send thousands of groups: they are written into one text, made once.
+    const QList<AutoGroup>& groups = catalog.templates().autoGroups;
+    QString text = QString("%1 servers, auto=").arg(catalog.servers().size());
+    qsizetype length = text.size();
+    for (const AutoGroup& group : groups)
+        length += group.name.size() + 16;
+    text.reserve(length + 64);
+    for (const AutoGroup& group : groups) {
+        if (&group != &groups.first())
+            text += u", ";
+        text += u'«';
+        text += group.name;
+        text += u"» ";
+        char members[24];
+        text +=
+            QLatin1StringView(members, std::snprintf(members, sizeof members, "%lld", qint64(group.members.size())));
+        if (group.fallback)
+            text += u"+1";
+    }
+    return text + QString(" rules=%1 spares=%2 templates=%3")
+                      .arg(settings.subRules.size())
+                      .arg(settings.serverFallbacks.size())
+                      .arg(catalog.templates().templates.size());
 }
 
 /// Each map becomes one object in the settings, which must stay within what their reader takes.
@@ -228,11 +245,11 @@ void Subscription::replaceStoredLink(const QString& link)
 
 void Subscription::applySubscription(SubscriptionResult result)
 {
-    const QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
+    QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
     adopt(std::move(result));
     context_.settings.save();
     context_.state.notify();
-    spawn(latency_.pingNew(knownKeys));
+    spawn(latency_.pingNew(std::move(knownKeys)));
 }
 
 Task<> Subscription::endRevokedAccess(QString reason)
@@ -277,7 +294,7 @@ Task<std::optional<SubscriptionResult>> Subscription::download(QString link, Gen
 Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Ticket request)
 {
     const bool pingsFresh = isRecent(latency_.lastPingAll(), kPingsStayFresh);
-    const QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
+    QHash<QString, qsizetype> knownKeys = catalog_.index().positions;
     if (options.force || !isRecent(lastRefresh_, kDownloadStaysFresh)) {
         const QString link = context_.settings.subscriptionUrl.value();
         emit downloadStarting();
@@ -289,8 +306,12 @@ Task<> Subscription::downloadAndMeasure(RefreshOptions options, Generation::Tick
     }
     context_.state.notify();
 
-    const bool newOnly = pingsFresh || (options.background && latency_.lastPingAll());
-    co_await (newOnly ? latency_.pingNew(knownKeys) : latency_.pingAll());
+    if (pingsFresh || (options.background && latency_.lastPingAll())) {
+        co_await latency_.pingNew(std::move(knownKeys));
+    } else {
+        releaseAside(std::move(knownKeys));  // Those of the list that has been replaced.
+        co_await latency_.pingAll();
+    }
 }
 
 Task<> Subscription::reportRefreshFailure(Failure failure, bool background)

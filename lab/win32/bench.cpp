@@ -19,6 +19,7 @@
 #include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
 #include "app/ui/main/split/program_picker.h"
+#include "app/ui/main/shell/tray_icon.h"
 #include "app/ui/main/split/split_tunneling_page.h"
 
 #include <QApplication>
@@ -230,7 +231,9 @@ Task<> measureListChanges(AppController& app, const ui::Window& window)
                               [&] { return changeAndSettle([&] { app.servers.choice.selectServer(server); }); });
         co_await measureStall(window, "list_move_stall", [&] {
             return changeAndSettle([&] {
-                ServerList shown = order.shownServers();
+                QStringList shown;
+                for (const qsizetype position : order.shownPositions())
+                    shown.append(app.servers.catalog.serverKeyAt(position));
                 shown.move(shown.size() - 1 - run, run);
                 order.saveManualOrder(kMainGroup, shown);
             });
@@ -307,23 +310,67 @@ Task<> applyTemplates(AppController& app, const QString& body, const QString& co
     co_await delay(300ms);  // For the window to show it.
 }
 
-Task<> measureTemplates(AppController& app, const ui::Window& window, int count)
+/// A panel's templates for as many of the lab's servers, in turn, as its text. With `grouped` each is an automatic
+/// group of its server and the next.
+QString panelConfigs(int count, bool grouped)
 {
     const QStringList addresses = QCoreApplication::arguments().mid(1);
     Json configs = Json::array();
     for (int n = 0; n < count; ++n) {
         Json config = panelTemplate(n);
-        config["remarks"] = QString("🇩🇪 Server %1").arg(n);
-        config["outbounds"][0]["settings"]["vnext"][0]["address"] = addresses.at(n % addresses.size());
+        config["remarks"] = QString(grouped ? "🇩🇪 Group %1" : "🇩🇪 Server %1").arg(n);
+        Json& outbounds = config["outbounds"];
+        outbounds[0]["settings"]["vnext"][0]["address"] = addresses.at(n % addresses.size());
+        if (grouped) {
+            Json second = outbounds[0];
+            second["tag"] = "proxy-2";
+            second["settings"]["vnext"][0]["address"] = addresses.at((n + 1) % addresses.size());
+            outbounds.insert(outbounds.begin() + 1, std::move(second));
+        }
         configs.push_back(std::move(config));
     }
-    const QString text = QString::fromUtf8(json::encode(configs));
+    return QString::fromUtf8(json::encode(configs));
+}
+
+Task<> measureTemplates(AppController& app, const ui::Window& window, int count)
+{
+    const QString text = panelConfigs(count, false);
     const QString body = subscriptionBody(count);
     co_await measureStall(window, "templates_stall", [&] { return applyTemplates(app, body, text); });
     if (app.servers.catalog.templates().templates.size() != count)
         throw Error(QString("%1 of %2 bench templates were taken")
                         .arg(app.servers.catalog.templates().templates.size())
                         .arg(count));
+}
+
+/// Shows the tray's menu nowhere: what is measured is what the app makes of it.
+class HiddenTray final : public NativeTray {
+public:
+    void show(const QString&, const QString&) override {}
+    void remove() override {}
+};
+
+/// A panel that makes an automatic group of each of its servers and the next: 10,000 servers in as many groups,
+/// applied; the last group chosen; and the tray's menu made.
+Task<> measureAutoGroups(AppController& app, const ui::Window& window, int count)
+{
+    const QString text = panelConfigs(count, true);
+    const QString body = subscriptionBody(count);
+    co_await measureStall(window, "auto_groups_stall", [&] { return applyTemplates(app, body, text); });
+    const QList<AutoGroup> groups = app.servers.catalog.templates().autoGroups;
+    if (groups.size() != count)
+        throw Error(QString("%1 of %2 bench groups were taken").arg(groups.size()).arg(count));
+    co_await measureStall(window, "auto_choose_stall",
+                          [&] { return changeAndSettle([&] { app.servers.choice.chooseAutoGroup(groups.last()); }); });
+    HiddenTray tray;
+    const ui::TrayIcon icon(tray, app, {}, {});
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        tray.menu();
+        report("auto_tray_menu", timer.nsecsElapsed());
+    }
+    app.servers.choice.chooseAutoGroup(groups.first());
 }
 
 /// The way a download takes a list: read aside, then applied and saved. The pings that follow go on after the figures.
@@ -694,6 +741,7 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("list changes");
     co_await measureListChanges(app, window);
     co_await measureTemplates(app, window, 10'000);
+    co_await measureAutoGroups(app, window, 10'000);
     stage("judging");
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);

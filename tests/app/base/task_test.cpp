@@ -154,6 +154,15 @@ TEST(SystemClock, WorkerResultsAndDelaysComeBackToTheUiThread)
         EXPECT_NE(co_await runOnWorker([] { return QThread::currentThread(); }), loop.thread());
         EXPECT_EQ((co_await failureOf(runOnWorker([] { throw Error("aside"); }))).value().text(), "aside");
         EXPECT_EQ(QThread::currentThread(), loop.thread());
+
+        std::atomic<QThread*> freedOn = nullptr;
+        releaseAside(std::shared_ptr<int>(new int, [&](const int* value) {
+            freedOn = QThread::currentThread();
+            delete value;
+        }));
+        while (!freedOn)
+            co_await delay(1ms);
+        EXPECT_NE(freedOn, loop.thread());
         loop.quit();
     }(loop));
     loop.exec();

@@ -92,6 +92,7 @@ TEST_F(Pinging, APassDoesNotKeepAListThatARefreshHasReplaced)
     const QString lastName = servers.catalog.servers().constLast().name;
 
     servers.catalog.setServers(parseSubscriptionBody(host.links.join('\n')));
+    clock.settle();  // The list that goes is freed aside.
     EXPECT_TRUE(lastName.isDetached());
     clock.advance(2s);
     EXPECT_FALSE(servers.latency.isPingingAll());

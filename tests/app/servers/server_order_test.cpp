@@ -61,7 +61,20 @@ TEST(ManualOrder, TheFastSubsequenceAgreesWithTheTableOnEveryPermutation)
     while (std::ranges::next_permutation(a).found);
 }
 
-/// The order and the best candidate are kept between questions; they must be what a fresh working-out gives.
+TEST(ManualOrder, TheMovedKeysAreThoseOutsideTheTablesSubsequenceForEveryOrder)
+{
+    const QStringList before{"a", "b", "c", "d", "e", "f"};
+    QStringList order = before;
+    do {
+        QSet<QString> outside(order.begin(), order.end());
+        for (const QString& kept : subsequenceByTable(order, before))
+            outside.remove(kept);
+        ASSERT_EQ(movedKeys(order, before), outside) << order.join("").toStdString();
+    } while (std::ranges::next_permutation(order).found);
+}
+
+/// The order and the best candidate are kept between questions; they must be what a fresh working-out gives, and a
+/// server's standing asked by its place must be what its entry gives.
 TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
 {
     std::mt19937 random(23);
@@ -78,7 +91,7 @@ TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
 
     for (int step = 0; step < 600; ++step) {
         const ServerEntry server = anyServer();
-        switch (below(9)) {
+        switch (below(10)) {
         case 0:
         case 1: {
             const std::optional<int> ping = below(4) == 0 ? std::nullopt : std::optional(below(5) * 20);
@@ -90,7 +103,9 @@ TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
             order.toggleHidden(server);
             break;
         case 3: {
-            ServerList shuffled = order.shownServers();
+            QStringList shuffled;
+            for (const ServerEntry& shown : order.shownServers())
+                shuffled.append(shown.serverKey());
             if (!shuffled.isEmpty())
                 shuffled.move(below(int(shuffled.size())), below(int(shuffled.size())));
             order.saveManualOrder(kMainGroup, shuffled);
@@ -120,10 +135,20 @@ TEST_F(Ordering, KeptAnswersAreThoseOfAFreshWorkingOutWhileEverythingChanges)
         case 8:
             servers.health.recordUncheckable(server);
             break;
+        case 9:
+            servers.health.setMeasuring(server, below(2) == 0);
+            servers.health.setCheckPending(below(3) == 0);
+            break;
         }
 
         const ServerOrder fresh(context, servers.catalog, servers.health);
         ASSERT_EQ(order.shownServers(), fresh.shownServers()) << "step " << step;
+        for (qsizetype i = 0; i < servers.catalog.servers().size(); ++i) {
+            const ServerEntry& listed = servers.catalog.servers().at(i);
+            ASSERT_EQ(servers.health.displayedPingAt(i), servers.health.displayedPing(listed)) << "step " << step;
+            ASSERT_EQ(servers.health.isMeasuringAt(i), servers.health.isMeasuring(listed)) << "step " << step;
+            ASSERT_EQ(servers.health.isUnavailableAt(i), servers.health.isUnavailable(listed)) << "step " << step;
+        }
         ASSERT_EQ(order.visibleServers(), fresh.visibleServers()) << "step " << step;
         ASSERT_EQ(order.hiddenServers(), fresh.hiddenServers()) << "step " << step;
         for (const AutoGroup& group : {AutoGroup(), members}) {
@@ -168,8 +193,8 @@ TEST_F(Ordering, AnOrderWithoutItsMovedSetGetsOneAsSoonAsItsServersAreListed)
 TEST_F(Ordering, DragsAddUpUntilTheOrderIsReset)
 {
     servers.catalog.setServers(listOf("abcde"));
-    order.saveManualOrder(kMainGroup, listOf("eabcd"));
-    order.saveManualOrder(kMainGroup, listOf("ebcda"));
+    order.saveManualOrder(kMainGroup, keysOf("eabcd"));
+    order.saveManualOrder(kMainGroup, keysOf("ebcda"));
     servers.catalog.setServers(listOf("adcbe"));
     EXPECT_EQ(shown(), "edcba");
 

@@ -16,21 +16,26 @@ void ServerGrid::refresh()
     const bool isMain = group_ == Group::main;
     markNewServers();
 
-    QStringList leading;
-    autoGroups_.clear();
-    for (const AutoGroup& group : isMain ? model.choice.autoGroups() : QList<AutoGroup>())
-        autoGroups_.insert(leading.emplace_back(QString::number(leading.size())), group);
+    // A panel may send thousands of groups, which stay as they are until it sends others.
+    if (const int templates = model.catalog.templatesNumber();
+        isMain && templates != std::exchange(groupsOf_, templates)) {
+        releaseAside(std::exchange(groups_, model.choice.autoGroups()));  // Maybe the last of a replaced set.
+        while (groupKeys_.size() < groups_.size())
+            groupKeys_.append(QString::number(groupKeys_.size()));
+        leading_ = groupKeys_.first(groups_.size());
+        groupLabels_.clear();
+        arranged_.reset();
+    }
     // The tiles that exist are all that a refresh touches while the list stays as it is.
-    if (const quint64 arranged = model.order.revision(); arranged != arranged_ || leading != leading_) {
+    if (const quint64 arranged = model.order.revision(); arranged != arranged_) {
         arranged_ = arranged;
-        leading_ = leading;
         const QList<qsizetype>& positions = isMain ? model.order.shownPositions() : model.order.hiddenPositions();
         QStringList items;
         items.reserve(positions.size());
         for (const qsizetype position : positions)
             items.append(model.catalog.identityAt(position));
         serverCount_ = items.size();
-        setItems(leading, items);
+        setItems(leading_, items);
     }
     setCellSize(cellSizeOf(app_.settings.serverView));
     forEachTile([this](const QString& key, QAbstractButton* tile) {
@@ -42,7 +47,7 @@ void ServerGrid::refresh()
 QAbstractButton* ServerGrid::makeItem(const QString& key)
 {
     auto* tile = named(new ServerTile(this, lookOf(key), [this, key] { choose(key); }), identifierOf(key));
-    if (!autoGroups_.contains(key)) {
+    if (!groupAt(key)) {
         tile->setMenuAction([this, key](QPoint position) {
             if (const auto server = serverOf(key))
                 spawn(showServerMenu(app_.servers, *server, position));
@@ -60,12 +65,14 @@ bool ServerGrid::isGone(const QString& key) const
 
 void ServerGrid::onReorder(const QStringList& keys)
 {
-    ServerList servers;
+    const ServerCatalog& catalog = app_.servers.catalog;
+    QStringList order;
+    order.reserve(keys.size());
     for (const QString& key : keys) {
-        if (const auto server = serverOf(key))
-            servers.append(*server);
+        if (const auto position = catalog.positionOfIdentity(key))
+            order.append(catalog.serverKeyAt(*position));
     }
-    app_.servers.order.saveManualOrder(kMainGroup, servers);
+    app_.servers.order.saveManualOrder(kMainGroup, order);
 }
 
 void ServerGrid::onDrag(Pointer pointer)
@@ -84,8 +91,8 @@ bool ServerGrid::onDrop(const QString& key, Pointer pointer)
 
 void ServerGrid::choose(const QString& key)
 {
-    if (autoGroups_.contains(key))
-        app_.servers.choice.chooseAutoGroup(autoGroups_.value(key));
+    if (const AutoGroup* group = groupAt(key))
+        app_.servers.choice.chooseAutoGroup(*group);
     else if (const auto server = serverOf(key))
         app_.servers.choice.selectServer(server);
 }
@@ -96,6 +103,7 @@ void ServerGrid::markNewServers()
     const int listNumber = catalog.listNumber();
     if (listNumber == std::exchange(listNumber_, listNumber))
         return;
+    faces_.clear();
     const QHash<QString, qsizetype>& listed = catalog.index().identityPositions;
     // Those that have left go first, so that only the earlier marks are looked up.
     newServers_.removeIf([&](const QString& identity) { return !listed.contains(identity); });
@@ -109,7 +117,15 @@ void ServerGrid::markNewServers()
         for (const QString& identity : std::as_const(added))
             newServers_.insert(identity);
     }
-    listed_ = listed;
+    releaseAside(std::exchange(listed_, listed));  // Which may be all that is left of the last list.
+}
+
+const AutoGroup* ServerGrid::groupAt(const QString& key) const
+{
+    // A server's key holds its identity, which is never a number.
+    bool isNumber = false;
+    const qsizetype place = key.size() <= 9 ? key.toInt(&isNumber) : -1;
+    return isNumber && place >= 0 && place < groups_.size() ? &groups_.at(place) : nullptr;
 }
 
 std::optional<ServerEntry> ServerGrid::serverOf(const QString& key) const
@@ -119,41 +135,63 @@ std::optional<ServerEntry> ServerGrid::serverOf(const QString& key) const
     return position ? std::optional(catalog.servers().at(*position)) : std::nullopt;
 }
 
+const ServerGrid::Face& ServerGrid::faceOf(const QString& key, qsizetype position) const
+{
+    if (const auto face = faces_.constFind(key); face != faces_.cend())
+        return *face;
+    const ServerEntry& server = app_.servers.catalog.servers().at(position);
+    const QString label = server.nameWithoutFlag();
+    return *faces_.insert(key, {label, server.countryCode().value_or(QString()), "server " + label});
+}
+
 QString ServerGrid::identifierOf(const QString& key) const
 {
-    return autoGroups_.contains(key) ? "auto " + key
-                                     : "server " + serverOf(key).value_or(ServerEntry()).nameWithoutFlag();
+    if (groupAt(key))
+        return "auto " + key;
+    const auto position = app_.servers.catalog.positionOfIdentity(key);
+    return position ? faceOf(key, *position).identifier : "server ";
 }
 
 TileLook ServerGrid::lookOf(const QString& key) const
 {
-    return autoGroups_.contains(key) ? lookOf(autoGroups_.value(key)) : lookOf(serverOf(key).value_or(ServerEntry()));
+    if (const AutoGroup* group = groupAt(key))
+        return lookOf(key, *group);
+    const auto position = app_.servers.catalog.positionOfIdentity(key);
+    return position ? lookAt(key, *position)
+                    : TileLook{.form = app_.settings.serverView, .hidden = group_ == Group::hidden};
 }
 
-TileLook ServerGrid::lookOf(const AutoGroup& group) const
+TileLook ServerGrid::lookOf(const QString& key, const AutoGroup& group) const
 {
     const ServerChoice& choice = app_.servers.choice;
     const bool active = choice.isActiveAuto(group);
     const auto inUse = active ? app_.connection.currentServer() : std::nullopt;
     const auto candidate = choice.autoCandidate(group);
+    if (std::exchange(labelsIn_, i18n::uiLanguage()) != i18n::uiLanguage())
+        groupLabels_.clear();
+    auto label = groupLabels_.constFind(key);
+    if (label == groupLabels_.cend())
+        label = groupLabels_.insert(key, choice.autoGroupLabel(group));
     return {.form = app_.settings.serverView,
-            .label = inUse ? i18n::trArgs("Авто · {server}", {{"server", inUse->nameWithoutFlag()}})
-                           : choice.autoGroupLabel(group),
+            .label = inUse ? i18n::trArgs("Авто · {server}", {{"server", inUse->nameWithoutFlag()}}) : *label,
             .isAuto = true,
             .ping = candidate ? pingOf(*candidate) : PingState(),
             .selected = active};
 }
 
-TileLook ServerGrid::lookOf(const ServerEntry& server) const
+TileLook ServerGrid::lookAt(const QString& key, qsizetype position) const
 {
-    const auto selected = app_.servers.choice.selectedServer();
+    const ServerCatalog& catalog = app_.servers.catalog;
+    const ServerHealth& health = app_.servers.health;
+    const auto& selected = app_.settings.selectedId;
+    const Face& face = faceOf(key, position);
     return {.form = app_.settings.serverView,
-            .label = server.nameWithoutFlag(),
-            .countryCode = server.countryCode().value_or(QString()),
-            .ping = pingOf(server),
-            .selected = selected && selected->identity() == server.identity(),
+            .label = face.label,
+            .countryCode = face.countryCode,
+            .ping = {health.displayedPingAt(position), health.isMeasuringAt(position)},
+            .selected = selected && catalog.positionOf(*selected) == position,
             .hidden = group_ == Group::hidden,
-            .unavailable = app_.servers.health.isUnavailable(server)};
+            .unavailable = health.isUnavailableAt(position)};
 }
 
 PingState ServerGrid::pingOf(const ServerEntry& server) const

@@ -91,8 +91,10 @@ void ServerTile::setLook(const TileLook& look)
         grey_.animateTo(look.hidden || look.unavailable);
         updateGlow();
         update();
+    } else if (describedIn_ == i18n::uiLanguage()) {
+        return;  // The same look is described in another language only.
     }
-    describeLook();  // Also for the same look, in another language.
+    describeLook();
 }
 
 double ServerTile::cornerRadius() const
@@ -139,6 +141,7 @@ void ServerTile::leaveEvent(QEvent*)
 
 void ServerTile::describeLook()
 {
+    describedIn_ = i18n::uiLanguage();
     setChecked(look_.selected);
     if (accessibleName() != look_.label)
         setAccessibleName(look_.label);

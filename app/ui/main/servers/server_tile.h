@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/i18n.h"
 #include "app/model/enums.h"
 #include "app/ui/kit/tappable.h"
 #include "app/ui/main/servers/grid_layout.h"
@@ -66,6 +67,7 @@ private:
     QPixmap makeSurface(const Shading& shading) const;
 
     TileLook look_;
+    std::optional<i18n::Language> describedIn_;
     PingReadout ping_;
     Tween hover_;
     Tween selection_;
