@@ -7,11 +7,13 @@ constexpr Duration kLongDownAfter = 300s;
 
 }  // namespace
 
+// A screen asks these of every server it shows at each change, so each builds the server's key once.
+
 std::optional<int> ServerHealth::displayedPing(const ServerEntry& server) const
 {
     const QString key = server.serverKey();
-    const auto ping = pingOf(server);
-    if (!ping || checkWaiting_.contains(key) || coreCannotTake(server))
+    const auto ping = pingOf(key, server);
+    if (!ping || checkWaiting_.contains(key) || coreCannotTake(key))
         return std::nullopt;
     return checkResults_.value(key, *ping);
 }
@@ -23,18 +25,29 @@ bool ServerHealth::isMeasuring(const ServerEntry& server) const
 
 bool ServerHealth::isUnavailable(const ServerEntry& server) const
 {
-    return lastPingFailed(server) || (pingOf(server) && checkWaiting_.contains(server.serverKey())) ||
-           coreCannotTake(server);
+    const QString key = server.serverKey();
+    const auto ping = pingOf(key, server);
+    return (ping ? checkWaiting_.contains(key) : hasFailed(server)) || coreCannotTake(key);
 }
 
 bool ServerHealth::coreCannotTake(const ServerEntry& server) const
 {
-    return uncheckable_.contains(server.serverKey()) || catalog_.refusedLink(server);
+    return coreCannotTake(server.serverKey());
+}
+
+bool ServerHealth::coreCannotTake(const QString& key) const
+{
+    return uncheckable_.contains(key) || catalog_.refusedLink(key);
 }
 
 bool ServerHealth::lastPingFailed(const ServerEntry& server) const
 {
-    return !pingOf(server) && failingSince_.contains(server.identity());
+    return !pingOf(server) && hasFailed(server);
+}
+
+bool ServerHealth::hasFailed(const ServerEntry& server) const
+{
+    return !failingSince_.isEmpty() && failingSince_.contains(server.identity());
 }
 
 ServerList ServerHealth::bestFirst(const ServerList& servers) const
@@ -86,7 +99,8 @@ bool ServerHealth::ranksByCheck(const ServerList& servers) const
 
 ServerHealth::Rank ServerHealth::rankOf(const ServerEntry& server, qsizetype position, bool byCheck) const
 {
-    return rankOf(server.serverKey(), pingOf(server), coreCannotTake(server), position, byCheck);
+    const QString key = server.serverKey();
+    return rankOf(key, pingOf(key, server), coreCannotTake(key), position, byCheck);
 }
 
 ServerHealth::Rank ServerHealth::rankOf(const QString& key, std::optional<int> ping, bool cannotTake,
@@ -188,13 +202,19 @@ void ServerHealth::clear()
 
 std::optional<int> ServerHealth::pingOf(const ServerEntry& server) const
 {
-    const auto position = catalog_.positionOf(server.serverKey());
+    return pingOf(server.serverKey(), server);
+}
+
+std::optional<int> ServerHealth::pingOf(const QString& key, const ServerEntry& server) const
+{
+    const auto position = catalog_.positionOf(key);
     return position ? catalog_.servers().at(*position).ping : server.ping;
 }
 
 bool ServerHealth::awaitsCheck(const ServerEntry& server) const
 {
-    return awaitsCheck(server.serverKey(), pingOf(server), coreCannotTake(server));
+    const QString key = server.serverKey();
+    return awaitsCheck(key, pingOf(key, server), coreCannotTake(key));
 }
 
 bool ServerHealth::awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const

@@ -20,7 +20,10 @@ public:
     /// Its link holds a value that the core refuses, or the core refused it in the check.
     bool coreCannotTake(const ServerEntry& server) const;
     bool lastPingFailed(const ServerEntry& server) const;
-    bool isBeingPinged(const ServerEntry& server) const { return measuring_.contains(server.identity()); }
+    bool isBeingPinged(const ServerEntry& server) const
+    {
+        return !measuring_.isEmpty() && measuring_.contains(server.identity());
+    }
     /// Has been failing for five minutes or more.
     bool isLongDown(const ServerEntry& server) const { return isLongDown(server.identity()); }
     bool isLongDown(const QString& identity) const
@@ -66,6 +69,11 @@ private:
     Rank rankOf(const QString& key, std::optional<int> ping, bool cannotTake, qsizetype position, bool byCheck) const;
     bool awaitsCheck(const QString& key, std::optional<int> ping, bool cannotTake) const;
     std::optional<int> pingOf(const ServerEntry& server) const;
+    /// The catalog's ping of the server of that key, else the copy's.
+    std::optional<int> pingOf(const QString& key, const ServerEntry& server) const;
+    bool coreCannotTake(const QString& key) const;
+    /// It has failed a ping or the check since it last answered.
+    bool hasFailed(const ServerEntry& server) const;
     bool awaitsCheck(const ServerEntry& server) const;
     void markFailing(const ServerEntry& server);
     void clearFailing(const ServerEntry& server);
