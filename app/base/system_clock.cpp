@@ -50,15 +50,22 @@ void SystemClock::runAside(Job work, Job done)
 void SystemClock::scheduleChanged()
 {
     const auto deadline = nextDeadline();
-    if (deadline == armedFor_)
-        return;
-    armedFor_ = deadline;
     if (!deadline) {
-        timer_.stop();
+        if (armedFor_)
+            timer_.stop();
+        armedFor_.reset();
         return;
     }
+    // A timer armed for that moment or an earlier one stays: it runs the job, or finds nothing due and is set for the
+    // rest. Setting a timer again costs a call to the window server under Wine, and a wait for the multimedia timer's
+    // thread when it is short, and the due jobs of one turn would set it again for each job.
+    const Duration current = steady();
+    const Duration due = std::max(*deadline, current);
+    if (armedFor_ && *armedFor_ <= due)
+        return;
+    armedFor_ = due;
     // A coarse timer may fire a little early; the job is then not due, and the timer is set for the rest.
-    timer_.start(std::clamp(*deadline - steady(), Duration::zero(), kLongestSleep));
+    timer_.start(std::min(due - current, kLongestSleep));
 }
 
 }  // namespace kivo

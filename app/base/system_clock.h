@@ -21,7 +21,7 @@ private:
     void scheduleChanged() override;
 
     QTimer timer_;
-    std::optional<Duration> armedFor_;
+    std::optional<Duration> armedFor_;  ///< The moment for which the timer is set.
     QThreadPool workers_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace kivo {
 namespace {
 
@@ -29,13 +31,17 @@ QString ServerEntry::identity() const
 
 std::optional<QString> ServerEntry::countryCode() const
 {
-    QString code;
-    for (const char32_t symbol : name.left(kFlagLength).toUcs4()) {
+    // Read in place: a screen asks it of every server it shows, and most names have no flag.
+    std::array<QChar, kFlagLength / 2> code;
+    for (qsizetype i = 0; i < kFlagLength; i += 2) {
+        if (name.size() < i + 2 || !name[i].isHighSurrogate() || !name[i + 1].isLowSurrogate())
+            return std::nullopt;
+        const char32_t symbol = QChar::surrogateToUcs4(name[i], name[i + 1]);
         if (symbol < kIndicatorA || symbol > kIndicatorZ)
             return std::nullopt;
-        code += QChar(static_cast<char16_t>(u'A' + (symbol - kIndicatorA)));
+        code[i / 2] = QChar(static_cast<char16_t>(u'A' + (symbol - kIndicatorA)));
     }
-    return code.size() == 2 ? std::optional(code) : std::nullopt;
+    return QString(code.data(), code.size());
 }
 
 QString ServerEntry::nameWithoutFlag() const

@@ -168,6 +168,26 @@ TEST(SystemClock, WorkerResultsAndDelaysComeBackToTheUiThread)
     loop.exec();
 }
 
+// The timer is set again only for a job due sooner than the moment it is set for.
+TEST(SystemClock, AJobDueSoonerThanTheTimerSetsItAgainAndACancelledOneHoldsNothingBack)
+{
+    SystemClock clock;
+    QEventLoop loop;
+    QStringList ran;
+    clock.schedule(1h, [&] { ran.append("in an hour"); });
+    clock.cancel(clock.schedule(5ms, [&] { ran.append("cancelled"); }));
+    clock.schedule(30ms, [&] {
+        ran.append("soon");
+        loop.quit();
+    });
+    QTimer::singleShot(20s, &loop, [&] {
+        ran.append("gave up");
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(ran, QStringList("soon"));
+}
+
 TEST(SystemClock, JobsThatFallDueTogetherLetTheEventLoopTurnBetween)
 {
     SystemClock clock;
