@@ -18,8 +18,8 @@
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_tile.h"
 #include "app/ui/main/shell/main_frame.h"
-#include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/shell/tray_icon.h"
+#include "app/ui/main/split/program_picker.h"
 #include "app/ui/main/split/split_tunneling_page.h"
 
 #include <QApplication>
