@@ -107,6 +107,7 @@ ServerIndex ServerIndex::numbering(ServerList& servers)
     for (qsizetype i = 0; i < numbered.size(); ++i) {
         index.positions.insert(index.keys.emplace_back(numbered[i].serverKey()), i);
         index.identityPositions.insert(index.identities.emplace_back(numbered[i].identity()), i);
+        index.addressPositions[numbered[i].addressKey()].append(i);
     }
     return index;
 }

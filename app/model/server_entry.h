@@ -58,6 +58,8 @@ struct ServerIndex {
     QStringList identities;                       ///< Of each entry, in the list's order.
     QHash<QString, qsizetype> positions;          ///< By server key.
     QHash<QString, qsizetype> identityPositions;  ///< By identity.
+    /// By address key: where the servers of an endpoint stand, in the list's order. An endpoint may have thousands.
+    QHash<QString, QList<qsizetype>> addressPositions;
 
     /// Numbers the list and indexes it.
     static ServerIndex numbering(ServerList& servers);

@@ -139,7 +139,7 @@ std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& serve
 }
 
 /// The group's members among the visible servers, as positions in the catalog's list. A filter that would leave nothing
-/// is not applied. Each member is looked up by its key, so a group of a few servers costs little in a long list.
+/// is not applied. Each member endpoint is looked up in the list's index, so a group costs what its own servers do.
 QList<qsizetype> ServerChoice::poolOf(const AutoGroup& group) const
 {
     QList<qsizetype> pool = order_.visiblePositions();
@@ -151,14 +151,11 @@ QList<qsizetype> ServerChoice::poolOf(const AutoGroup& group) const
     if (group.members.isEmpty())
         return pool;
     QList<qsizetype> members;
+    const QHash<QString, QList<qsizetype>>& atEndpoint = catalog_.index().addressPositions;
     for (const QString& endpoint : QSet(group.members.begin(), group.members.end())) {
-        // The servers of an endpoint are numbered from its own key on.
-        for (int n = 0;; ++n) {
-            const auto position = catalog_.positionOf(n == 0 ? endpoint : endpoint + '#' + QString::number(n));
-            if (!position)
-                break;
-            if (allHidden || !context_.settings.hidden.contains(catalog_.serverKeyAt(*position)))
-                members.append(*position);
+        for (const qsizetype position : atEndpoint.value(endpoint)) {
+            if (allHidden || !context_.settings.hidden.contains(catalog_.serverKeyAt(position)))
+                members.append(position);
         }
     }
     std::ranges::sort(members);
