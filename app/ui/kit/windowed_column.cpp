@@ -31,10 +31,17 @@ WindowedColumn::WindowedColumn(int spacing, Kept kept)
 {
     onPlacementChanged(this, this, [this] { place(); });
     // The rows beside the focused one are where Tab and Shift+Tab go next, however far the view is behind.
-    QObject::connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* left, const QWidget* entered) {
-        if ((left && isAncestorOf(left)) || (entered && isAncestorOf(entered)))
-            place();
-    });
+    focusWatch_ =
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* left, const QWidget* entered) {
+            if ((left && isAncestorOf(left)) || (entered && isAncestorOf(entered)))
+                place();
+        });
+}
+
+// The rows go after this, and the focus with them: it must not ask a list that is gone for its rows.
+WindowedColumn::~WindowedColumn()
+{
+    QObject::disconnect(focusWatch_);
 }
 
 QSize WindowedColumn::sizeHint() const

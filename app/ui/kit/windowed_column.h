@@ -32,6 +32,7 @@ protected:
 
     explicit WindowedColumn(int spacing);
     WindowedColumn(int spacing, Kept kept);
+    ~WindowedColumn() override;
 
     virtual qsizetype rowCount() const = 0;
     virtual Id idAt(qsizetype index) const = 0;
@@ -67,6 +68,7 @@ private:
     void fillLiveRows();
     void dropGoneRows();
 
+    QMetaObject::Connection focusWatch_;
     int spacing_;
     size_t sparesKept_;
     bool endsKept_;

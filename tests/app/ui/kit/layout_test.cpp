@@ -1,5 +1,7 @@
 #include "tests/app/ui/kit/kit_test.h"
 
+#include <QPushButton>
+
 namespace kivo::ui {
 namespace {
 
@@ -167,6 +169,27 @@ TEST_F(Layout, AWindowedColumnScrolledStepByStepMeasuresTheRowsNearTheViewAndNoO
         ui.settle();
     }
     EXPECT_LT(rows->measured, 5000);
+}
+
+TEST_F(Layout, AWindowedColumnGoesWithTheFocusInOneOfItsRows)
+{
+    class FocusableRows : public CountedRows {
+    public:
+        using CountedRows::CountedRows;
+
+    private:
+        QWidget* makeRow(qsizetype) override { return withHeight(new QPushButton("Row"), 30); }
+    };
+    auto* rows = new FocusableRows(100);
+    ScrollArea* area = ui.show(scrolling(rows));
+    ui.settle();
+    auto* row = rows->findChild<QPushButton*>();
+    ASSERT_TRUE(row);
+    row->setFocus();
+    ui.settle();
+    ASSERT_TRUE(row->hasFocus());
+    delete area;  // Its rows lose the focus as they go, when the list that made them is gone.
+    ui.settle();
 }
 
 }  // namespace
