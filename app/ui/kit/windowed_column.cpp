@@ -30,18 +30,13 @@ WindowedColumn::WindowedColumn(int spacing, Kept kept)
     : spacing_(spacing), sparesKept_(kept.spares ? kSparesKept : 0), endsKept_(kept.ends)
 {
     onPlacementChanged(this, this, [this] { place(); });
-    // The rows beside the focused one are where Tab and Shift+Tab go next, however far the view is behind.
-    focusWatch_ =
-        QObject::connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* left, const QWidget* entered) {
-            if ((left && isAncestorOf(left)) || (entered && isAncestorOf(entered)))
-                place();
-        });
 }
 
-// The rows go after this, and the focus with them: it must not ask a list that is gone for its rows.
-WindowedColumn::~WindowedColumn()
+// The rows beside the focused one are where Tab and Shift+Tab go next, however far the view is behind.
+bool WindowedColumn::focusNextPrevChild(bool next)
 {
-    QObject::disconnect(focusWatch_);
+    place();
+    return QWidget::focusNextPrevChild(next);
 }
 
 QSize WindowedColumn::sizeHint() const

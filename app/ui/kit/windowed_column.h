@@ -32,7 +32,6 @@ protected:
 
     explicit WindowedColumn(int spacing);
     WindowedColumn(int spacing, Kept kept);
-    ~WindowedColumn() override;
 
     virtual qsizetype rowCount() const = 0;
     virtual Id idAt(qsizetype index) const = 0;
@@ -60,6 +59,7 @@ protected:
     const std::vector<int>& tops() const;
 
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     /// Whether a row that exists is not as high as the places of the rows have it.
@@ -68,7 +68,6 @@ private:
     void fillLiveRows();
     void dropGoneRows();
 
-    QMetaObject::Connection focusWatch_;
     int spacing_;
     size_t sparesKept_;
     bool endsKept_;
