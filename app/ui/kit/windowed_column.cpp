@@ -32,13 +32,6 @@ WindowedColumn::WindowedColumn(int spacing, Kept kept)
     onPlacementChanged(this, this, [this] { place(); });
 }
 
-// The rows beside the focused one are where Tab and Shift+Tab go next, however far the view is behind.
-bool WindowedColumn::focusNextPrevChild(bool next)
-{
-    place();
-    return QWidget::focusNextPrevChild(next);
-}
-
 QSize WindowedColumn::sizeHint() const
 {
     int width = 0;
@@ -182,10 +175,6 @@ void WindowedColumn::fillLiveRows()
         const qsizetype index = indexOf(id);
         if (index >= 0 && kept(id, line))
             shown.push_back(index);
-        if (index >= 0 && focus && line->isAncestorOf(focus)) {
-            shown.push_back(std::max<qsizetype>(0, index - 1));
-            shown.push_back(std::min(count - 1, index + 1));
-        }
     }
     if (count > 0 && endsKept_)
         shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.

@@ -59,7 +59,6 @@ protected:
     const std::vector<int>& tops() const;
 
     bool event(QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     /// Whether a row that exists is not as high as the places of the rows have it.

@@ -68,25 +68,5 @@ TEST_F(DeviceCardFacts, OfALongListOnlyTheCardsNearTheViewExistAndTheOpenOneStay
     EXPECT_FALSE(ui.has("device d299"));
 }
 
-TEST_F(DeviceCardFacts, TheKeyboardReachesEveryCardOfALongListInOrderBothWays)
-{
-    openDevicesPage(200);
-    auto* area = ui::ScrollArea::around(ui.find("device d000"));
-    area->scrollTo(area->maxOffset() / 2);
-    ui.advance(1s);
-    ui.find("device d100")->setFocus(Qt::TabFocusReason);
-
-    // Faster than the list scrolls after the focus.
-    const auto card = [](int index) { return QString("device d%1").arg(index, 3, 10, QChar('0')); };
-    for (int index = 99; index >= 60; --index) {
-        ui.key(Qt::Key_Backtab);
-        ASSERT_EQ(ui.focused(), card(index));
-    }
-    for (int index = 61; index <= 140; ++index) {
-        ui.key(Qt::Key_Tab);
-        ASSERT_EQ(ui.focused(), card(index));
-    }
-}
-
 }  // namespace
 }  // namespace kivo
