@@ -26,9 +26,9 @@ bool telegramClientInstalled(const Registry& registry)
     }
 }
 
-Task<> openWithHandler(Platform platform, const QString& url)
+void openWithHandler(Platform platform, const QString& url)
 {
-    return platform.processes.startDetached(
+    platform.processes.startDetached(
         {.program = systemToolPath(platform.system, "rundll32"), .arguments = {"url.dll,FileProtocolHandler", url}});
 }
 
@@ -73,28 +73,35 @@ std::optional<QString> telegramAppLink(const Url& url)
     return "tg://resolve?domain=" + name.captured(1) + (query.isEmpty() ? query : '&' + query);
 }
 
-Task<> Desktop::openUrl(QString link)
+void Desktop::openUrl(const QString& link)
 {
     const auto url = Url::parse(link.trimmed());
     if (!url || !url->isHttps() || url->host.isEmpty())
-        co_return;
+        return;
 
     const auto appLink = telegramAppLink(*url);
     const QString target = appLink && telegramClientInstalled(platform_.registry) ? *appLink : url->toString();
     // The link can be a server's text, and Windows puts it on the browser's command line: no blanks, no quotes.
     const QString escaped = target.toUtf8().toPercentEncoding("!#$&'()*+,/:;=?@[]").replace("%25", "%");
-    co_await openWithHandler(platform_, escaped);
+    openWithHandler(platform_, escaped);
 }
 
 void Desktop::openLinkText(const QString& link)
 {
-    spawn(openUrl(link), "link: cannot open: ");
+    try {
+        openUrl(link);
+    } catch (const ProcessError& error) {
+        logLine("link: cannot open: " + error.text());
+    }
 }
 
 void Desktop::composeMail(const QString& subject, const QString& body)
 {
-    spawn(openWithHandler(platform_, "mailto:?subject=" + percentEncode(subject) + "&body=" + percentEncode(body)),
-          "link: cannot open the mail program: ");
+    try {
+        openWithHandler(platform_, "mailto:?subject=" + percentEncode(subject) + "&body=" + percentEncode(body));
+    } catch (const ProcessError& error) {
+        logLine("link: cannot open the mail program: " + error.text());
+    }
 }
 
 void Desktop::registerUrlScheme()

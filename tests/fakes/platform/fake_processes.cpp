@@ -55,15 +55,9 @@ QList<FakeProcesses::Run*> FakeProcesses::running(const QString& name) const
     return alive;
 }
 
-Task<std::unique_ptr<Process>> FakeProcesses::start(Command command, Process::OutputHandler onOutput)
+std::unique_ptr<Process> FakeProcesses::start(const Command& command, Process::OutputHandler onOutput)
 {
-    co_return std::make_unique<Handle>(launch(command), std::move(onOutput));
-}
-
-Task<> FakeProcesses::startDetached(Command command)
-{
-    launch(command)->detached = true;
-    co_return;
+    return std::make_unique<Handle>(launch(command), std::move(onOutput));
 }
 
 std::shared_ptr<FakeProcesses::Run> FakeProcesses::launch(const Command& command)
