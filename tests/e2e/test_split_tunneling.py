@@ -100,6 +100,8 @@ def test_a_thousand_rules_open_at_once_keep_the_window_answering_and_save_with_a
     rules = [{"value": f"s{n}.example", "action": "direct"} for n in range(1000)]
     app.start(settings={"subscriptionUrl": SUBSCRIPTION_URL, "mode": "proxy", "win": [436, 700], "userRules": rules})
     window = app.wait_for_window()
+    # The window's first picture may be of another size, without the tab bar; the servers' first check ends it.
+    app.wait_for_log("ping: request through the servers")
     after(window, window.click, 360, 665)  # The settings tab.
 
     width = window.rect.width
