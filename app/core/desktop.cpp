@@ -26,9 +26,9 @@ bool telegramClientInstalled(const Registry& registry)
     }
 }
 
-void openWithHandler(Platform platform, const QString& url)
+Task<> openWithHandler(Platform platform, const QString& url)
 {
-    platform.processes.startDetached(
+    return platform.processes.startDetached(
         {.program = systemToolPath(platform.system, "rundll32"), .arguments = {"url.dll,FileProtocolHandler", url}});
 }
 
@@ -73,35 +73,28 @@ std::optional<QString> telegramAppLink(const Url& url)
     return "tg://resolve?domain=" + name.captured(1) + (query.isEmpty() ? query : '&' + query);
 }
 
-void Desktop::openUrl(const QString& link)
+Task<> Desktop::openUrl(QString link)
 {
     const auto url = Url::parse(link.trimmed());
     if (!url || !url->isHttps() || url->host.isEmpty())
-        return;
+        co_return;
 
     const auto appLink = telegramAppLink(*url);
     const QString target = appLink && telegramClientInstalled(platform_.registry) ? *appLink : url->toString();
     // The link can be a server's text, and Windows puts it on the browser's command line: no blanks, no quotes.
     const QString escaped = target.toUtf8().toPercentEncoding("!#$&'()*+,/:;=?@[]").replace("%25", "%");
-    openWithHandler(platform_, escaped);
+    co_await openWithHandler(platform_, escaped);
 }
 
 void Desktop::openLinkText(const QString& link)
 {
-    try {
-        openUrl(link);
-    } catch (const ProcessError& error) {
-        logLine("link: cannot open: " + error.text());
-    }
+    spawn(openUrl(link), "link: cannot open: ");
 }
 
 void Desktop::composeMail(const QString& subject, const QString& body)
 {
-    try {
-        openWithHandler(platform_, "mailto:?subject=" + percentEncode(subject) + "&body=" + percentEncode(body));
-    } catch (const ProcessError& error) {
-        logLine("link: cannot open the mail program: " + error.text());
-    }
+    spawn(openWithHandler(platform_, "mailto:?subject=" + percentEncode(subject) + "&body=" + percentEncode(body)),
+          "link: cannot open the mail program: ");
 }
 
 void Desktop::registerUrlScheme()

@@ -26,8 +26,8 @@ public:
     {}
 
     /// Opens an https link in the browser, or in Telegram when it is one of its own; ignores anything else.
-    /// Throws ProcessError.
-    void openUrl(const QString& link);
+    /// Fails with ProcessError.
+    Task<> openUrl(QString link);
     /// `openUrl` for a tap on a link: a failure is only logged.
     void openLinkText(const QString& link);
     /// Opens a new letter in the mail program. A failure is only logged.

@@ -26,22 +26,26 @@ QString requireCoreProgram(const Folders& folders)
     return path;
 }
 
-CoreProcess::CoreProcess(Context context, const QByteArray& document, Role role)
+Task<std::unique_ptr<CoreProcess>> CoreProcess::start(Context context, QByteArray document, Role role)
 {
-    const Command command{.program = requireCoreProgram(context.folders),
-                          .arguments = {"run", "-c", "stdin:"},
-                          .environment = {{"XRAY_LOCATION_ASSET", QDir::toNativeSeparators(context.folders.core())}},
-                          .input = document};
-    process_ = context.platform.processes.start(command, std::bind_front(&CoreProcess::collectOutput, this));
-    startOutcome_.follow(exitCodeOf(*process_));
+    Command command{.program = requireCoreProgram(context.folders),
+                    .arguments = {"run", "-c", "stdin:"},
+                    .environment = {{"XRAY_LOCATION_ASSET", QDir::toNativeSeparators(context.folders.core())}},
+                    .input = std::move(document)};
+    std::unique_ptr<CoreProcess> core(new CoreProcess);
+    core->process_ = co_await context.platform.processes.start(
+        std::move(command), std::bind_front(&CoreProcess::collectOutput, core.get()));
+    core->startOutcome_.follow(exitCodeOf(*core->process_));
 
-    pidFile_ =
-        role == Role::helper ? helperPidFile(context.folders.data, id()) : connectionPidFile(context.folders.data);
+    const qint64 id = core->id();
+    QString& pidFile = core->pidFile_;
+    pidFile = role == Role::helper ? helperPidFile(context.folders.data, id) : connectionPidFile(context.folders.data);
     try {
-        writeFile(pidFile_, QByteArray::number(id()));
+        writeFile(pidFile, QByteArray::number(id));
     } catch (const FileError&) {
-        pidFile_.clear();  // It matters only after a crash, and is no reason to refuse a connection.
+        pidFile.clear();  // It matters only after a crash, and is no reason to refuse a connection.
     }
+    co_return core;
 }
 
 void CoreProcess::collectOutput(Process::Stream stream, const QByteArray& bytes)
@@ -82,7 +86,7 @@ QStringList CoreProcess::lastLines() const
 
 void CoreProcess::kill()
 {
-    if (running())
+    if (process_ && running())
         process_->kill();
     if (!pidFile_.isEmpty())
         deleteQuietly(std::exchange(pidFile_, {}));

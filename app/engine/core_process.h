@@ -15,8 +15,8 @@ class CoreProcess {
 public:
     enum class Role { connection, helper };
 
-    /// Throws VpnError or ProcessError.
-    CoreProcess(Context context, const QByteArray& document, Role role);
+    /// Fails with VpnError or ProcessError.
+    static Task<std::unique_ptr<CoreProcess>> start(Context context, QByteArray document, Role role);
     CoreProcess(const CoreProcess&) = delete;
     CoreProcess& operator=(const CoreProcess&) = delete;
     ~CoreProcess() { kill(); }
@@ -35,6 +35,7 @@ public:
     Task<> stop();
 
 private:
+    CoreProcess() = default;
     void collectOutput(Process::Stream stream, const QByteArray& bytes);
 
     Promise<std::optional<int>> startOutcome_;

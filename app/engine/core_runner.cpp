@@ -178,7 +178,7 @@ Task<CoreConfigOptions> CoreRunner::completeOptions(ServerEntry server, CoreConf
 
 Task<> CoreRunner::startOwnCore(QByteArray document)
 {
-    auto core = std::make_unique<CoreProcess>(context_, document, CoreProcess::Role::connection);
+    auto core = co_await CoreProcess::start(context_, std::move(document), CoreProcess::Role::connection);
     if (const auto code = co_await core->earlyExit(kCoreStartLimit, i18n::tr("Ядро не запустилось за 20 секунд"))) {
         const QString text = QString("xray exited with code %1: ").arg(*code) + core->lastLines().join(" | ");
         logLine("vpn: core start failed: " + text);
@@ -253,12 +253,12 @@ Task<bool> CoreRunner::isCoreAlive()
 
 Task<> CoreRunner::runHelperCore(QByteArray document, std::function<Task<>()> job)
 {
-    CoreProcess core(context_, document, CoreProcess::Role::helper);
-    helperCores_.append(&core);
-    const auto forget = qScopeGuard([&] { helperCores_.removeOne(&core); });
+    const auto core = co_await CoreProcess::start(context_, std::move(document), CoreProcess::Role::helper);
+    helperCores_.append(core.get());
+    const auto forget = qScopeGuard([&] { helperCores_.removeOne(core.get()); });
 
-    if (const auto code = co_await core.earlyExit(kHelperStartLimit, i18n::tr("Ядро не запустилось вовремя")))
-        throw HelperCoreExit(*code, core.lastLines());
+    if (const auto code = co_await core->earlyExit(kHelperStartLimit, i18n::tr("Ядро не запустилось вовремя")))
+        throw HelperCoreExit(*code, core->lastLines());
     co_await job();
 }
 

@@ -43,10 +43,12 @@ class Processes {
 public:
     virtual ~Processes() = default;
 
-    /// Throws ProcessError. The handler is called in later turns, and only while the Process object lives.
-    virtual std::unique_ptr<Process> start(const Command& command, Process::OutputHandler onOutput) = 0;
-    /// Starts a program that outlives the app; it gets no input. Throws ProcessError.
-    virtual void startDetached(const Command& command) = 0;
+    /// Gives the process once it runs, or fails with ProcessError. Making a process holds the thread that makes it for
+    /// tens of milliseconds under Wine, so that is not the UI thread. The handler is called in later turns, and only
+    /// while the Process object lives.
+    virtual Task<std::unique_ptr<Process>> start(Command command, Process::OutputHandler onOutput) = 0;
+    /// Starts a program that outlives the app; it gets no input. Fails with ProcessError.
+    virtual Task<> startDetached(Command command) = 0;
 };
 
 }  // namespace kivo

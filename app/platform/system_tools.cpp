@@ -17,9 +17,10 @@ Task<ProcessOutput> runProcess(Platform platform, std::optional<Duration> limit,
 {
     QByteArray output;
     QByteArray errors;
-    const auto process = platform.processes.start(command, [&](Process::Stream stream, const QByteArray& bytes) {
-        (stream == Process::Stream::output ? output : errors) += bytes;
-    });
+    const auto process =
+        co_await platform.processes.start(std::move(command), [&](Process::Stream stream, const QByteArray& bytes) {
+            (stream == Process::Stream::output ? output : errors) += bytes;
+        });
     auto exit = limit ? withTimeLimit(process->exited(), *limit) : process->exited();
     const int exitCode = co_await exit;
     co_return ProcessOutput{exitCode, output, platform.system.decodeConsoleText(output),

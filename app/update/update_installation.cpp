@@ -97,7 +97,8 @@ Task<> UpdateInstallation::restartAfterUpdate()
         co_await waitForRestartedService();
     logLine("update: restarting");
     try {
-        context_.platform.processes.startDetached({context_.platform.system.programPath(), {"--after-update"}});
+        co_await context_.platform.processes.startDetached(
+            {context_.platform.system.programPath(), {"--after-update"}});
     } catch (const ProcessError&) {
         spawn(clearResumeMark());
         throw;
@@ -121,7 +122,7 @@ Task<> UpdateInstallation::launchInstaller(UpdateManifest manifest, QString file
     co_await markResumeAfterUpdate();
     try {
         // Through the shell, so that Windows asks for administrator rights.
-        context_.platform.processes.startDetached(
+        co_await context_.platform.processes.startDetached(
             powerShellCommand(context_.platform.system,
                               {embedded::start_installer_ps1, {{"KIVO_INSTALLER", QDir::toNativeSeparators(file)}}}));
     } catch (const ProcessError& error) {

@@ -2,10 +2,28 @@
 
 #include "app/platform/files.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 
 namespace kivo {
 namespace {
+
+/// An object on the thread where child processes are made and watched. Making one holds the calling thread until the
+/// system has it running, 30 to 70 ms under Wine: on the UI thread that held the window every few seconds. Made on
+/// first use and kept for the process, as a thread cannot be joined safely while the module unloads.
+QObject* processHome()
+{
+    static QObject* const home = [] {
+        auto* thread = new QThread;  // Never destroyed: see above.
+        thread->setObjectName("processes");
+        auto* object = new QObject;
+        object->moveToThread(thread);
+        thread->start();
+        return object;
+    }();
+    return home;
+}
 
 void prepare(QProcess& process, const Command& command)
 {
@@ -17,69 +35,138 @@ void prepare(QProcess& process, const Command& command)
     process.setArguments(command.arguments);
 }
 
-ProcessError startFailure(const Command& command, const QProcess& process)
+ProcessError startFailure(const QString& program, const QString& reason)
 {
-    return ProcessError(baseName(command.program) + ": " + process.errorString());
+    return ProcessError(baseName(program) + ": " + reason);
 }
 
+/// A child process for the UI thread whose QProcess lives on the processes' thread. Commands go there in order, and
+/// what happens there comes back in order.
 class QtProcess final : public Process {
 public:
-    QtProcess(const Command& command, const OutputHandler& onOutput)
-    {
-        QProcess* process = process_.get();
-        prepare(*process, command);
-        process->start();
-        // Windows starts a program within the call, so its failure is known here.
-        if (process->state() == QProcess::NotRunning)
-            throw startFailure(command, *process);
-        id_ = process->processId();
-        process->write(command.input);
-        process->closeWriteChannel();
-
-        QObject::connect(process, &QProcess::readyReadStandardOutput, &listener_,
-                         [process, onOutput] { onOutput(Stream::output, process->readAllStandardOutput()); });
-        QObject::connect(process, &QProcess::readyReadStandardError, &listener_,
-                         [process, onOutput] { onOutput(Stream::error, process->readAllStandardError()); });
-        QObject::connect(process, &QProcess::finished, [exit = exit_](int code) { exit.resolve(code); });
-    }
+    explicit QtProcess(OutputHandler onOutput) : onOutput_(std::move(onOutput)), line_(std::make_shared<Line>(this)) {}
 
     ~QtProcess() override
     {
-        // Deleting a running QProcess would block until it has ended, so it sees to that by itself.
-        QProcess* process = process_.release();
-        if (process->state() == QProcess::NotRunning) {
-            process->deleteLater();
-            return;
-        }
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        process->kill();
+        line_->front = nullptr;
+        line_->post([](Line& line) {
+            QProcess* process = line.process.release();
+            if (!process)
+                return;
+            process->disconnect();
+            if (process->state() == QProcess::NotRunning) {
+                delete process;
+                return;
+            }
+            // Deleting a running QProcess would block until it has ended.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            process->kill();
+        });
+    }
+
+    /// Throws ProcessError.
+    Task<> start(Command command)
+    {
+        line_->post([command = std::move(command)](Line& line) { line.start(command); });
+        id_ = co_await started_.wait();
     }
 
     qint64 id() const override { return id_; }
     bool running() const override { return !exit_.settled(); }
     Task<int> exited() const override { return exit_.wait(); }
-    void kill() override { process_->kill(); }
+
+    void kill() override
+    {
+        line_->post([](Line& line) {
+            if (line.process)
+                line.process->kill();
+        });
+    }
 
 private:
-    std::unique_ptr<QProcess> process_ = std::make_unique<QProcess>();
-    QObject listener_;
+    /// What both threads share: `front` is used on the UI thread only, `process` on the processes' thread only.
+    struct Line : std::enable_shared_from_this<Line> {
+        explicit Line(QtProcess* front) : front(front) {}
+
+        void post(std::function<void(Line&)> job)
+        {
+            QMetaObject::invokeMethod(
+                processHome(), [line = shared_from_this(), job = std::move(job)] { job(*line); }, Qt::QueuedConnection);
+        }
+
+        /// From the processes' thread: runs the job on the UI thread, unless the front has gone by then.
+        void tell(std::function<void(QtProcess&)> event)
+        {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [line = shared_from_this(), event = std::move(event)] {
+                    if (line->front)
+                        event(*line->front);
+                },
+                Qt::QueuedConnection);
+        }
+
+        /// On the processes' thread.
+        void start(const Command& command)
+        {
+            process = std::make_unique<QProcess>();
+            QProcess* raw = process.get();
+            prepare(*raw, command);
+            QObject::connect(raw, &QProcess::started, [this, raw, input = command.input] {
+                tell([id = raw->processId()](QtProcess& front) { front.started_.resolve(id); });
+                raw->write(input);
+                raw->closeWriteChannel();
+            });
+            QObject::connect(raw, &QProcess::errorOccurred, [this, raw, program = command.program](auto error) {
+                if (error == QProcess::FailedToStart) {
+                    tell([failure = startFailure(program, raw->errorString())](QtProcess& front) {
+                        front.started_.reject(failure);
+                    });
+                }
+            });
+            QObject::connect(raw, &QProcess::readyReadStandardOutput, [this, raw] {
+                tell([bytes = raw->readAllStandardOutput()](QtProcess& front) {
+                    front.onOutput_(Stream::output, bytes);
+                });
+            });
+            QObject::connect(raw, &QProcess::readyReadStandardError, [this, raw] {
+                tell(
+                    [bytes = raw->readAllStandardError()](QtProcess& front) { front.onOutput_(Stream::error, bytes); });
+            });
+            QObject::connect(raw, &QProcess::finished,
+                             [this](int code) { tell([code](QtProcess& front) { front.exit_.resolve(code); }); });
+            raw->start();
+        }
+
+        QtProcess* front;
+        std::unique_ptr<QProcess> process;
+    };
+
+    OutputHandler onOutput_;
+    std::shared_ptr<Line> line_;
+    Promise<qint64> started_;
     Promise<int> exit_;
     qint64 id_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Process> QtProcesses::start(const Command& command, Process::OutputHandler onOutput)
+Task<std::unique_ptr<Process>> QtProcesses::start(Command command, Process::OutputHandler onOutput)
 {
-    return std::make_unique<QtProcess>(command, onOutput);
+    auto process = std::make_unique<QtProcess>(std::move(onOutput));
+    co_await process->start(std::move(command));
+    co_return process;
 }
 
-void QtProcesses::startDetached(const Command& command)
+Task<> QtProcesses::startDetached(Command command)
 {
-    QProcess process;
-    prepare(process, command);
-    if (!process.startDetached())
-        throw startFailure(command, process);
+    // Aside, as any other start: making a process holds the thread that asks.
+    co_await runOnWorker([command = std::move(command)] {
+        QProcess process;
+        prepare(process, command);
+        if (!process.startDetached())
+            throw startFailure(command.program, process.errorString());
+    });
 }
 
 }  // namespace kivo

@@ -4,11 +4,11 @@
 
 namespace kivo {
 
-/// Real child processes, through Qt.
+/// Real child processes, through Qt. They are made and watched on a thread of their own.
 class QtProcesses final : public Processes {
 public:
-    std::unique_ptr<Process> start(const Command& command, Process::OutputHandler onOutput) override;
-    void startDetached(const Command& command) override;
+    Task<std::unique_ptr<Process>> start(Command command, Process::OutputHandler onOutput) override;
+    Task<> startDetached(Command command) override;
 };
 
 }  // namespace kivo

@@ -14,7 +14,7 @@ protected:
     {
         processes.install("rundll32", "");
         const auto before = processes.runs("rundll32").size();
-        desktop.openUrl(link);
+        clock.await(desktop.openUrl(link));
         const auto runs = processes.runs("rundll32");
         return runs.size() > before ? runs.last()->command.arguments.last() : "nothing";
     }

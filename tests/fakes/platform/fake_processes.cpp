@@ -55,9 +55,15 @@ QList<FakeProcesses::Run*> FakeProcesses::running(const QString& name) const
     return alive;
 }
 
-std::unique_ptr<Process> FakeProcesses::start(const Command& command, Process::OutputHandler onOutput)
+Task<std::unique_ptr<Process>> FakeProcesses::start(Command command, Process::OutputHandler onOutput)
 {
-    return std::make_unique<Handle>(launch(command), std::move(onOutput));
+    co_return std::make_unique<Handle>(launch(command), std::move(onOutput));
+}
+
+Task<> FakeProcesses::startDetached(Command command)
+{
+    launch(command)->detached = true;
+    co_return;
 }
 
 std::shared_ptr<FakeProcesses::Run> FakeProcesses::launch(const Command& command)

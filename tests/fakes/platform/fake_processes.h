@@ -38,8 +38,8 @@ public:
     QList<Run*> runs(const QString& name) const;
     QList<Run*> running(const QString& name) const;
 
-    std::unique_ptr<Process> start(const Command& command, Process::OutputHandler onOutput) override;
-    void startDetached(const Command& command) override { launch(command)->detached = true; }
+    Task<std::unique_ptr<Process>> start(Command command, Process::OutputHandler onOutput) override;
+    Task<> startDetached(Command command) override;
 
 private:
     class Handle;

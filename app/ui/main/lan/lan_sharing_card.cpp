@@ -170,12 +170,9 @@ void LanSharingCard::markCopied(const QString& endpoint)
 void LanSharingCard::openNetworkSettings() const
 {
     const Platform platform = context_.platform;
-    try {
-        platform.processes.startDetached(
-            {windowsFolder(platform.system) + R"(\explorer.exe)", {"ms-settings:network-status"}});
-    } catch (const ProcessError& error) {
-        logLine("lan: cannot open network settings: " + error.text());
-    }
+    spawn(platform.processes.startDetached(
+              {windowsFolder(platform.system) + R"(\explorer.exe)", {"ms-settings:network-status"}}),
+          "lan: cannot open network settings: ");
 }
 
 }  // namespace kivo::ui
