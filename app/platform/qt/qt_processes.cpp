@@ -64,7 +64,7 @@ public:
         });
     }
 
-    /// Throws ProcessError.
+    /// Fails with ProcessError.
     Task<> start(Command command)
     {
         line_->post([command = std::move(command)](Line& line) { line.start(command); });
@@ -125,13 +125,10 @@ private:
                 }
             });
             QObject::connect(raw, &QProcess::readyReadStandardOutput, [this, raw] {
-                tell([bytes = raw->readAllStandardOutput()](QtProcess& front) {
-                    front.onOutput_(Stream::output, bytes);
-                });
+                tell([bytes = raw->readAllStandardOutput()](QtProcess& front) { front.hand(Stream::output, bytes); });
             });
             QObject::connect(raw, &QProcess::readyReadStandardError, [this, raw] {
-                tell(
-                    [bytes = raw->readAllStandardError()](QtProcess& front) { front.onOutput_(Stream::error, bytes); });
+                tell([bytes = raw->readAllStandardError()](QtProcess& front) { front.hand(Stream::error, bytes); });
             });
             QObject::connect(raw, &QProcess::finished,
                              [this](int code) { tell([code](QtProcess& front) { front.exit_.resolve(code); }); });
@@ -141,6 +138,12 @@ private:
         QtProcess* front;
         std::unique_ptr<QProcess> process;
     };
+
+    void hand(Stream stream, const QByteArray& bytes) const
+    {
+        if (onOutput_)
+            onOutput_(stream, bytes);
+    }
 
     OutputHandler onOutput_;
     std::shared_ptr<Line> line_;
