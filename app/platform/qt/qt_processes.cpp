@@ -20,6 +20,17 @@ QObject* processHome()
         auto* object = new QObject;
         object->moveToThread(thread);
         thread->start();
+        // As the app quits, what it asked of the thread is done, and every child still running ends: one whose start
+        // was under way, or whose kill was asked just before, would be left running with no app to end it.
+        QObject::connect(
+            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, object,
+            [object] {
+                for (QProcess* process : object->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+                    if (process->state() != QProcess::NotRunning)
+                        process->kill();
+                }
+            },
+            Qt::BlockingQueuedConnection);
         return object;
     }();
     return home;
@@ -109,7 +120,7 @@ private:
         /// On the processes' thread.
         void start(const Command& command)
         {
-            process = std::make_unique<QProcess>();
+            process.reset(new QProcess(processHome()));  // Its child, so that the app's end finds it.
             QProcess* raw = process.get();
             prepare(*raw, command);
             QObject::connect(raw, &QProcess::started, [this, raw, input = command.input] {

@@ -4,7 +4,9 @@
 #include "app/platform/qt/qt_processes.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,33 @@ TEST(QtProcesses, AProgramThatCannotBeMadeFailsItsStartAndOneKilledEnds)
     for (const QString& failure : failures)
         EXPECT_TRUE(failure.startsWith("tool: ")) << failure.toStdString();
     EXPECT_TRUE(killed.has_value());
+}
+
+/// The state letter of a process in /proc, or none when it is gone.
+std::optional<char> stateOf(qint64 id)
+{
+    QFile status(QString("/proc/%1/stat").arg(id));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = status.readAll();
+    return line.at(line.lastIndexOf(')') + 2);
+}
+
+TEST(QtProcesses, AChildStillRunningWhenTheAppQuitsEnds)
+{
+    QtProcesses processes;
+    std::unique_ptr<Process> sleeping;
+    turnUntilDone([&]() -> Task<> { sleeping = co_await processes.start({"/bin/sleep", {"60"}}, {}); });
+    ASSERT_NE(stateOf(sleeping->id()).value_or('Z'), 'Z');
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // Killed, as the kill reaches it: dead, and reaped by its parent in time.
+    std::optional<char> state = stateOf(sleeping->id());
+    for (int wait = 0; wait < 100 && state && *state != 'Z'; ++wait) {
+        QThread::msleep(10);
+        state = stateOf(sleeping->id());
+    }
+    EXPECT_TRUE(!state || *state == 'Z') << *state;
 }
 
 }  // namespace
