@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSemaphore>
 #include <QThread>
 
 namespace kivo {
 namespace {
+
+std::atomic<QObject*> madeHome = nullptr;
 
 /// An object on the thread where child processes are made and watched. Making one holds the calling thread until the
 /// system has it running, 30 to 70 ms under Wine: on the UI thread that held the window every few seconds. Made on
@@ -20,17 +23,7 @@ QObject* processHome()
         auto* object = new QObject;
         object->moveToThread(thread);
         thread->start();
-        // As the app quits, what it asked of the thread is done, and every child still running ends: one whose start
-        // was under way, or whose kill was asked just before, would be left running with no app to end it.
-        QObject::connect(
-            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, object,
-            [object] {
-                for (QProcess* process : object->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
-                    if (process->state() != QProcess::NotRunning)
-                        process->kill();
-                }
-            },
-            Qt::BlockingQueuedConnection);
+        madeHome = object;
         return object;
     }();
     return home;
@@ -170,6 +163,23 @@ Task<std::unique_ptr<Process>> QtProcesses::start(Command command, Process::Outp
     auto process = std::make_unique<QtProcess>(std::move(onOutput));
     co_await process->start(std::move(command));
     co_return process;
+}
+
+void QtProcesses::endEveryChild()
+{
+    QObject* const home = madeHome;
+    if (!home)
+        return;
+    // After what was asked of the thread before, as a helper core's kill or its start that was under way.
+    const auto ended = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(home, [home, ended] {
+        for (QProcess* process : home->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+            if (process->state() != QProcess::NotRunning)
+                process->kill();
+        }
+        ended->release();
+    });
+    ended->tryAcquire(1, 2000);  // A thread that does not answer leaves the app to end all the same.
 }
 
 Task<> QtProcesses::startDetached(Command command)

@@ -125,14 +125,13 @@ std::optional<char> stateOf(qint64 id)
     return line.at(line.lastIndexOf(')') + 2);
 }
 
-TEST(QtProcesses, AChildStillRunningWhenTheAppQuitsEnds)
+TEST(QtProcesses, AChildStillRunningWhenTheAppEndsEndsWithIt)
 {
     QtProcesses processes;
     std::unique_ptr<Process> sleeping;
     turnUntilDone([&]() -> Task<> { sleeping = co_await processes.start({"/bin/sleep", {"60"}}, {}); });
     ASSERT_NE(stateOf(sleeping->id()).value_or('Z'), 'Z');
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
+    QtProcesses::endEveryChild();
     // Killed, as the kill reaches it: dead, and reaped by its parent in time.
     std::optional<char> state = stateOf(sleeping->id());
     for (int wait = 0; wait < 100 && state && *state != 'Z'; ++wait) {
