@@ -773,8 +773,7 @@ Task<> run(AppController& app, ui::Window& window)
     const auto failure = co_await failureOf(measure(app, window));
     if (failure)
         std::fputs(failure->text().toUtf8().constData(), stderr);
-    // Not ExitProcess, after which this process was seen to go on running under Wine.
-    TerminateProcess(GetCurrentProcess(), failure ? EXIT_FAILURE : EXIT_SUCCESS);
+    endThisProcess(failure ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
 }  // namespace

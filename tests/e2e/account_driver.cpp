@@ -6,13 +6,10 @@
 #include "app/base/system_clock.h"
 #include "app/controller/startup.h"
 #include "app/core/debug_log.h"
-#include "app/platform/qt/qt_processes.h"
 #include "app/platform/win32/win32_platform.h"
 #include "app/platform/win32/win32_service_pipe.h"
 
 #include <QCoreApplication>
-
-#include <windows.h>
 
 #include <iostream>
 
@@ -137,9 +134,7 @@ Task<> run(AppController& app, QStringList arguments)
     for (int turn = 0; turn < 2; ++turn)
         co_await failureOf(app.cabinetCalls.beginCabinetCall());
     co_await shutDown(app);
-    // As the app's own end: the kills that the shutdown asked for are done on the processes' thread first.
-    QtProcesses::endEveryChild();
-    std::_Exit(0);
+    endThisProcess(EXIT_SUCCESS);
 }
 
 }  // namespace
@@ -148,10 +143,6 @@ Task<> run(AppController& app, QStringList arguments)
 int main(int argc, char** argv)
 {
     using namespace kivo;
-    // The lab reads the driver's output to its end, which must come as the driver ends: a program that the driver
-    // starts, or its console's host, is not to hold it.
-    for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
-        SetHandleInformation(GetStdHandle(stream), HANDLE_FLAG_INHERIT, 0);
     const QCoreApplication application(argc, argv);
     QCoreApplication::setLibraryPaths({QCoreApplication::applicationDirPath() + "/data/plugins"});
     const SystemClock clock;

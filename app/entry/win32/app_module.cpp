@@ -7,7 +7,7 @@
 #include "app/entry/host.h"
 #include "app/entry/win32/runner_channel.h"
 #include "app/entry/win32/runner_window.h"
-#include "app/platform/qt/qt_processes.h"
+#include "app/platform/win32/win32_platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,9 +111,7 @@ void destroyView()
 
 void endProcess()
 {
-    QtProcesses::endEveryChild();
-    TerminateProcess(GetCurrentProcess(), EXIT_SUCCESS);
-    std::abort();
+    endThisProcess(EXIT_SUCCESS);
 }
 
 }  // namespace kivo

@@ -17,6 +17,7 @@
 #include <wininet.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace kivo {
 namespace {
@@ -197,12 +198,24 @@ private:
 
 Platform win32Platform()
 {
+    [[maybe_unused]] static const bool streamsKept = [] {
+        for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+            SetHandleInformation(GetStdHandle(stream), HANDLE_FLAG_INHERIT, 0);
+        return true;
+    }();
     static Win32System system;
     static Win32Registry registry;
     static QtProcesses processes;
     static QtNetwork network;
     static Win32Disk disk;
     return {system, registry, processes, network, disk};
+}
+
+void endThisProcess(int exitCode)
+{
+    QtProcesses::endEveryChild();
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+    std::abort();
 }
 
 }  // namespace kivo
