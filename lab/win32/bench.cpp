@@ -771,8 +771,10 @@ Task<> measure(AppController& app, ui::Window& window)
 Task<> run(AppController& app, ui::Window& window)
 {
     const auto failure = co_await failureOf(measure(app, window));
-    if (failure)
+    if (failure) {
         std::fputs(failure->text().toUtf8().constData(), stderr);
+        std::fflush(stderr);  // The end flushes nothing.
+    }
     endThisProcess(failure ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 

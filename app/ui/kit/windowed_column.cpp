@@ -178,7 +178,6 @@ void WindowedColumn::fillLiveRows()
     }
     if (count > 0 && endsKept_)
         shown.insert(shown.end(), {0, count - 1});  // Where the keyboard comes in.
-    std::erase(shown, -1);
     std::ranges::sort(shown);
     const auto [repeated, last] = std::ranges::unique(shown);
     shown.erase(repeated, last);
