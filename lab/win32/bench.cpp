@@ -676,8 +676,6 @@ Task<> measureCheck(AppController& app, const ui::Window& window, const ServerLi
 {
     constexpr int kCount = 3000, kLivePing = 1000, kSilentPing = 5;
     constexpr char kSilentAddress[] = "203.0.113.99";  // The lab loses what is sent there.
-    if (labServers.isEmpty())
-        throw Error("the subscription gave no servers");
     Servers& servers = app.servers;
     servers.subscription.forget();
     ServerList list;
@@ -721,6 +719,8 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("start");
     co_await measureStall(window, "start_stall", [&] { return startAndRunAMinute(app, window); });
     co_await untilMeasured(servers);
+    if (servers.catalog.servers().isEmpty())
+        throw Error("the subscription gave no servers");  // Every stage below needs them.
     const ServerList labServers = oneOfEach(servers.catalog.servers());
 
     stage("stalls");
