@@ -121,8 +121,12 @@ std::optional<char> stateOf(qint64 id)
     QFile status(QString("/proc/%1/stat").arg(id));
     if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // A process reaped between the open and the read gives an empty file.
     const QByteArray line = status.readAll();
-    return line.at(line.lastIndexOf(')') + 2);
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    if (state < 2 || state >= line.size())
+        return std::nullopt;
+    return line.at(state);
 }
 
 TEST(QtProcesses, AChildStillRunningWhenTheAppEndsEndsWithIt)
