@@ -2,6 +2,8 @@
 
 #include "app/base/log.h"
 
+#include <QScopeGuard>
+
 namespace kivo {
 namespace {
 
@@ -44,6 +46,28 @@ Task<> whenAll(std::vector<Task<>> tasks)
 TimeoutError timeoutAfter(Duration limit)
 {
     return TimeoutError(QString("timed out after %1 s").arg(std::chrono::duration<double>(limit).count()));
+}
+
+RenewableTimeLimit::RenewableTimeLimit(Duration limit) : state_(std::make_shared<State>())
+{
+    state_->limit = limit;
+}
+
+void RenewableTimeLimit::renew() const
+{
+    if (state_->outcome.settled())
+        return;
+    state_->timer.startOnce(state_->limit,
+                            [state = state_.get()] { state->outcome.reject(timeoutAfter(state->limit)); });
+}
+
+Task<> RenewableTimeLimit::apply(Task<> task) const
+{
+    const std::shared_ptr<State> state = state_;
+    renew();
+    state->outcome.follow(std::move(task));
+    const auto stop = qScopeGuard([&] { state->timer.stop(); });
+    co_await state->outcome.wait();
 }
 
 }  // namespace kivo

@@ -143,6 +143,26 @@ Task<T> withTimeLimit(Task<T> task, Duration limit, std::optional<TimeoutError> 
     co_return co_await outcome.wait();
 }
 
+/// A time limit for work that goes in turns, such as requests that wait for their turn: it runs out once `limit` has
+/// passed since the work began or since the last `renew`, whichever is later, so that the wait for a turn does not
+/// count. Copies share it; a renewal after the work has ended does nothing.
+class RenewableTimeLimit {
+public:
+    explicit RenewableTimeLimit(Duration limit);
+
+    void renew() const;
+    /// Once only. As `withTimeLimit`: the limit abandons the wait, not the work.
+    Task<> apply(Task<> task) const;
+
+private:
+    struct State {
+        Duration limit{};
+        Promise<> outcome;
+        Timer timer;
+    };
+    std::shared_ptr<State> state_;
+};
+
 /// Waits until every task has ended, then passes on the first one's failure, if any.
 Task<> whenAll(std::vector<Task<>> tasks);
 

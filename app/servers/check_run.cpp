@@ -20,11 +20,12 @@ CheckRun::CheckRun(Network& network, ServerHealth& health, ServerList servers, G
     : network_(network), health_(health), servers_(std::move(servers)), ticket_(std::move(ticket))
 {}
 
-Task<> CheckRun::checkThroughPorts(ProbePorts ports)
+Task<> CheckRun::checkThroughPorts(ProbePorts ports, RenewableTimeLimit limit)
 {
     const auto keepAlive = shared_from_this();
     if (!current())
         co_return;
+    limit_ = std::move(limit);
 
     QList<Target> targets;
     for (qsizetype i = 0; i < servers_.size(); ++i) {
@@ -91,6 +92,7 @@ Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits, bool paced)
 
 Task<> CheckRun::probe(Target target, ProbeLimits limits)
 {
+    limit_->renew();
     ++settingUp_;
     bool settingUp = true;
     const auto setUpEnds = [this, &settingUp] {

@@ -13,8 +13,9 @@ class CheckRun : public std::enable_shared_from_this<CheckRun> {
 public:
     CheckRun(Network& network, ServerHealth& health, ServerList servers, Generation::Ticket ticket);
 
-    /// `ports` has one entry per server. Keeps the run alive, as a time limit may abandon it.
-    Task<> checkThroughPorts(ProbePorts ports);
+    /// `ports` has one entry per server. Renews the limit at each probe that it starts. Keeps the run alive, as the
+    /// limit may abandon it.
+    Task<> checkThroughPorts(ProbePorts ports, RenewableTimeLimit limit);
     /// Answers that arrive later are ignored.
     void end() { over_ = true; }
 
@@ -43,6 +44,7 @@ private:
     ServerList servers_;
     Generation::Ticket ticket_;
     Stopwatch stopwatch_;
+    std::optional<RenewableTimeLimit> limit_;
     bool over_ = false;
 
     QList<Target> failures_;

@@ -43,7 +43,7 @@ Task<AddressMap> resolveAll(Network& network, const HelperCores& cores, QSet<QSt
 }  // namespace
 
 Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entries,
-                    std::function<Task<>(ProbePorts)> job)
+                    std::function<Task<>(ProbePorts, RenewableTimeLimit)> job)
 {
     const AddressMap addresses = co_await resolveAll(platform.network, cores, hostNamesOf(entries));
     const auto outside = co_await findOutsideAddress(platform);
@@ -60,7 +60,10 @@ Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entr
         QByteArray encoded = json::encode(built.document);
         return std::pair(std::move(built), std::move(encoded));
     });
-    co_await cores.runHelperCore(text, [&] { return withTimeLimit(job(config.ports), kJobLimit); });
+    co_await cores.runHelperCore(text, [&] {
+        const RenewableTimeLimit limit(kJobLimit);
+        return limit.apply(job(config.ports, limit));
+    });
 }
 
 }  // namespace kivo

@@ -66,8 +66,10 @@ Task<> ServerCheck::runOnce()
     const auto run = std::make_shared<CheckRun>(context_.platform.network, health_, servers, ticket);
     std::optional<Failure> failure;
     for (int start = 1; start <= kMostCoreStarts; ++start) {
-        failure = co_await failureOf(runProbeCore(context_.platform, cores_, entries,
-                                                  [run](ProbePorts ports) { return run->checkThroughPorts(ports); }));
+        failure = co_await failureOf(
+            runProbeCore(context_.platform, cores_, entries, [run](ProbePorts ports, RenewableTimeLimit limit) {
+                return run->checkThroughPorts(std::move(ports), std::move(limit));
+            }));
         if (!failure || start == kMostCoreStarts || ticket.superseded() || !leaveOutRefused(*failure, entries))
             break;
     }

@@ -49,6 +49,27 @@ TEST_F(Flows, TimeLimitAbandonsTheWaitAndDestroysTheLateValue)
     EXPECT_EQ(clock.await(withTimeLimit(answerAfter(1s, 7), 3s)), 7);
 }
 
+/// Work in three turns 2 s apart, each of which takes 3 s: 7 s in all, under a limit of 4 s from its last turn.
+TEST_F(Flows, ARenewedLimitCountsFromTheLastTurn)
+{
+    const auto turns = [](RenewableTimeLimit limit, int count) -> Task<> {
+        for (int turn = 0; turn < count; ++turn) {
+            limit.renew();
+            co_await delay(turn + 1 < count ? 2s : 3s);
+        }
+    };
+    const RenewableTimeLimit roomy(4s);
+    clock.await(roomy.apply(turns(roomy, 3)));
+    EXPECT_EQ(clock.steady(), 7s);
+    roomy.renew();  // After the end: nothing runs out later.
+    clock.advance(10s);
+
+    const RenewableTimeLimit tight(2500ms);
+    const Duration start = clock.steady();
+    EXPECT_THROW(clock.await(tight.apply(turns(tight, 3))), TimeoutError);
+    EXPECT_EQ(clock.steady() - start, 6500ms);  // 2.5 s after the last turn began.
+}
+
 TEST_F(Flows, FirstSuccessOutlastsFailuresAndReportsTheFirstError)
 {
     std::vector<Task<int>> attempts;

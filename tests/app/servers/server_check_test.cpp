@@ -216,21 +216,23 @@ TEST_F(Checking, TheCoreLeavesByTheOutsideCardOrDoesNotStartInsideATunnel)
     EXPECT_TRUE(log.contains("no network card outside the tunnel"));
 }
 
-/// Lists as long as a large panel sends: the probes must not queue behind each other against the time limit.
+/// Lists as long as a large panel sends: the probes must not queue behind each other against the time limit. Where
+/// each request takes seconds, those that can be under way at once take longer than the limit to go through them all.
 TEST_F(Checking, EveryServerOfALongListIsProbedAndTheSilentOnesAreMarked)
 {
     const struct {
         int count;
         int silentEvery;  ///< Every n-th server carries nothing; 0 for none.
-    } cases[] = {{3200, 0}, {2000, 10}};
-    for (const auto& [count, silentEvery] : cases) {
+        int answerTime;   ///< Of a request through one that carries, at most; in ms.
+    } cases[] = {{3200, 0, 80}, {2000, 10, 80}, {2000, 0, 3500}};
+    for (const auto& [count, silentEvery, answerTime] : cases) {
         ServerList list;
         answerTimes.clear();
         for (int n = 0; n < count; ++n) {
             const QString name = QString("s%1").arg(n);
             const bool silent = silentEvery > 0 && n % silentEvery == 0;
             list.append(serverAt(name));
-            answerTimes[name] = {silent ? kNever : 30 + n % 50};
+            answerTimes[name] = {silent ? kNever : answerTime - n % 50};
         }
         servers.catalog.setServers(list);
         log.lines.clear();
