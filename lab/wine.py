@@ -129,14 +129,18 @@ class Registry:
                 self._reg("delete", key, "/v", name, "/f")
             else:
                 kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
-                result = self._reg("add", key, "/v", name, "/t", kind, "/d", value, "/f")
+                result = self._reg("add", key, "/v", name, "/t", kind, "/d", value, "/f", always_succeeds=True)
                 if result.returncode:
-                    raise RuntimeError(f"reg add {key} /v {name} ended with code {result.returncode}:\n{result.stderr}")
+                    said = f"{result.stdout}{result.stderr}"
+                    raise RuntimeError(f"reg add {key} /v {name} ended with code {result.returncode}:\n{said}")
 
-    def _reg(self, *arguments):
-        for _ in range(3):
+    def _reg(self, *arguments, always_succeeds=False):
+        """Runs reg, again while Wine's reg fails without a word (as it was seen to now and then, where a key that is
+        missing is named) or, for a command that cannot fail on Windows, at all. Three tries at once were seen to fail
+        together under load, so each waits longer before it."""
+        for attempt in range(4):
+            time.sleep(attempt)
             result = self._wine.run("reg", *arguments, check=False)
-            # Wine's reg was seen to end with code 1 and no word now and then, where a key that is missing is named.
-            if not result.returncode or result.stdout or result.stderr:
+            if not result.returncode or (result.stdout or result.stderr) and not always_succeeds:
                 break
         return result
