@@ -21,7 +21,7 @@ using testing::StartsWith;
 constexpr auto kPatience = 30s;
 constexpr char kExitAddress[] = "203.0.113.250";
 
-Task<QString> traceThrough(HttpClient client, QString host)
+Task<QString> traceThrough(const HttpClient& client, QString host)
 {
     try {
         const HttpRequest request{.url = Url::parse("https://" + host + "/cdn-cgi/trace").value()};
@@ -33,18 +33,26 @@ Task<QString> traceThrough(HttpClient client, QString host)
 
 class HttpsTest : public testing::Test {
 protected:
-    std::string trace(const char* host, const HttpRoute& route)
+    std::string trace(const char* host, const HttpRoute& route) { return traces(host, route, 1).front(); }
+
+    /// So many requests at once, each on a connection of its own.
+    std::vector<std::string> traces(const char* host, const HttpRoute& route, int count)
     {
-        auto answer = traceThrough(HttpClient(network, kPatience, route), host);
+        const HttpClient client(network, kPatience, route);
+        std::vector<std::string> texts(count);
+        std::vector<Task<>> requests;
+        for (std::string& text : texts) {
+            requests.push_back([](const HttpClient& client, QString host, std::string& text) -> Task<> {
+                text = (co_await traceThrough(client, host)).toStdString();
+            }(client, host, text));
+        }
+        auto all = whenAll(std::move(requests));
         Timer wakeUp;  // Qt may go on waiting after it has delivered the last event.
         wakeUp.startPeriodic(50ms, [] {});
-        while (!answer.isReady())
+        while (!all.isReady())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        std::string text;
-        spawn([](Task<QString> ended, std::string& text) -> Task<> {
-            text = (co_await ended).toStdString();
-        }(std::move(answer), text));
-        return text;
+        spawn(std::move(all));
+        return texts;
     }
 
     /// A core with an HTTP inbound that asks for the app's credentials, and an exit address of its own.
@@ -83,6 +91,13 @@ TEST_F(HttpsTest, SucceedsByEachRoute)
     EXPECT_THAT(trace(operator_profile::kTraceHost, fixedAddress), HasSubstr("h=trace.test"));
     EXPECT_THAT(trace(operator_profile::kTraceHost, startCore()), HasSubstr(std::string("ip=") + kExitAddress));
     EXPECT_THAT(trace(operator_profile::kTraceAddresses[1], {}), HasSubstr("ip=192.168."));
+}
+
+// Wine's TLS was seen to break when two threads set up TLS at once, after which every set-up of the process failed.
+TEST_F(HttpsTest, ThousandsAtOnceAllSucceed)
+{
+    for (const std::string& text : traces(operator_profile::kTraceHost, {}, 2000))
+        ASSERT_THAT(text, HasSubstr("ip=192.168."));
 }
 
 TEST_F(HttpsTest, CertificateForAnotherNameFailsOnEachRoute)

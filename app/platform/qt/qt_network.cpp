@@ -17,7 +17,15 @@
 namespace kivo {
 namespace {
 
-/// One of the threads on which sockets do their work, with the commands that the UI thread gives them, in order.
+/// The thread on which sockets do their work, with the commands that the UI thread gives them, in order. Setting up
+/// TLS costs milliseconds of CPU apiece under Wine, and a check through thousands of servers sets up thousands at
+/// once: on the UI thread that held the window. Made on first use and kept for the process, as a thread cannot be
+/// joined safely while the module unloads.
+///
+/// One thread, not one for each core: Wine's TLS keeps its sessions' handles in one table, which two threads setting up
+/// TLS at once were seen to corrupt; in two of five checks through 3,000 servers every TLS set-up after that failed
+/// with "Internal error", and the check marked nothing. Under Wine that check took 138 s on one thread where it took
+/// about 100 s on two; under Windows it was not measured.
 ///
 /// Qt's posted events are the wrong road for those commands: Windows tells a socket's events by messages, and while a
 /// thread's queue is never without one, as with a hundred sockets setting up TLS, Qt hands on posted events only when
@@ -26,15 +34,10 @@ namespace {
 /// has none.
 class SocketThread : private QAbstractNativeEventFilter {
 public:
-    SocketThread()
+    static SocketThread& instance()
     {
-        auto* thread = new QThread;
-        thread->setObjectName("sockets");
-        home_->moveToThread(thread);
-        thread->start();
-        QMetaObject::invokeMethod(
-            home_, [this] { QAbstractEventDispatcher::instance()->installNativeEventFilter(this); },
-            Qt::QueuedConnection);
+        static auto* thread = new SocketThread;  // Never destroyed: see above.
+        return *thread;
     }
 
     /// From the UI thread.
@@ -49,6 +52,17 @@ public:
     }
 
 private:
+    SocketThread()
+    {
+        auto* thread = new QThread;
+        thread->setObjectName("sockets");
+        home_->moveToThread(thread);
+        thread->start();
+        QMetaObject::invokeMethod(
+            home_, [this] { QAbstractEventDispatcher::instance()->installNativeEventFilter(this); },
+            Qt::QueuedConnection);
+    }
+
     /// Before the thread handles a message: no socket is in one of its signals then.
     bool nativeEventFilter(const QByteArray&, void*, qintptr*) override
     {
@@ -80,43 +94,19 @@ private:
         }
     }
 
-    QObject* const home_ = new QObject;  // Kept for the process, as the thread: see `SocketThreads`.
+    QObject* const home_ = new QObject;  // Kept for the process, as the thread.
     std::mutex lock_;
     std::deque<std::function<void()>> commands_;
     bool wakeUpPosted_ = false;
 };
 
-/// The socket threads. Setting up TLS costs milliseconds of CPU apiece under Wine, and a check through thousands of
-/// servers sets up thousands at once: on the UI thread that held the window. Made on first use and kept for the
-/// process, as a thread cannot be joined safely while the module unloads.
-class SocketThreads {
-public:
-    static SocketThreads& instance()
-    {
-        static auto* threads = new SocketThreads;  // Never destroyed: see above.
-        return *threads;
-    }
-
-    /// One of the threads, in turn.
-    SocketThread& next() { return threads_.at(next_++ % threads_.size()); }
-
-private:
-    // A thread for each core but the UI thread's, and two at most: under Wine a check through 3,000 servers took as
-    // long on eight, with twice the CPU, as they waited on each other, and a connect cost more CPU the more there were.
-    SocketThreads() : threads_(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads)) {}
-
-    static constexpr int kMostThreads = 2;
-    std::deque<SocketThread> threads_;
-    std::atomic<std::size_t> next_ = 0;
-};
-
-/// What the socket threads tell the UI thread, in the order told. It is taken a few milliseconds' worth a turn: the
+/// What the socket thread tells the UI thread, in the order told. It is taken a few milliseconds' worth a turn: the
 /// answers of thousands of sockets at once, each one posted event, would hold the window until all were taken.
 class Inbox {
 public:
     static Inbox& instance()
     {
-        static auto* inbox = new Inbox;  // Never destroyed, as the threads that use it.
+        static auto* inbox = new Inbox;  // Never destroyed, as the thread that uses it.
         return *inbox;
     }
 
@@ -171,7 +161,7 @@ private:
 /// there comes back in order.
 class QtSocket final : public Socket {
 public:
-    QtSocket() : line_(std::make_shared<Line>(SocketThreads::instance().next(), this)) {}
+    QtSocket() : line_(std::make_shared<Line>(SocketThread::instance(), this)) {}
 
     ~QtSocket() override
     {
