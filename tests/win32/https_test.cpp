@@ -21,11 +21,11 @@ using testing::StartsWith;
 constexpr auto kPatience = 30s;
 constexpr char kExitAddress[] = "203.0.113.250";
 
-Task<QString> traceThrough(const HttpClient& client, QString host)
+Task<QString> traceThrough(const HttpClient& client, QString host, Duration patience)
 {
     try {
         const HttpRequest request{.url = Url::parse("https://" + host + "/cdn-cgi/trace").value()};
-        co_return (co_await client.fetch(request, HttpLimits::each(kPatience))).text();
+        co_return (co_await client.fetch(request, HttpLimits::each(patience))).text();
     } catch (const Error& error) {
         co_return "failed: " + error.text();
     }
@@ -36,15 +36,16 @@ protected:
     std::string trace(const char* host, const HttpRoute& route) { return traces(host, route, 1).front(); }
 
     /// So many requests at once, each on a connection of its own.
-    std::vector<std::string> traces(const char* host, const HttpRoute& route, int count)
+    std::vector<std::string> traces(const char* host, const HttpRoute& route, int count, Duration patience = kPatience)
     {
-        const HttpClient client(network, kPatience, route);
+        const HttpClient client(network, patience, route);
         std::vector<std::string> texts(count);
         std::vector<Task<>> requests;
         for (std::string& text : texts) {
-            requests.push_back([](const HttpClient& client, QString host, std::string& text) -> Task<> {
-                text = (co_await traceThrough(client, host)).toStdString();
-            }(client, host, text));
+            requests.push_back(
+                [](const HttpClient& client, QString host, Duration patience, std::string& text) -> Task<> {
+                    text = (co_await traceThrough(client, host, patience)).toStdString();
+                }(client, host, patience, text));
         }
         auto all = whenAll(std::move(requests));
         Timer wakeUp;  // Qt may go on waiting after it has delivered the last event.
@@ -94,9 +95,10 @@ TEST_F(HttpsTest, SucceedsByEachRoute)
 }
 
 // Wine's TLS was seen to break when two threads set up TLS at once, after which every set-up of the process failed.
+// Under Wine each set-up costs milliseconds, so the last of them waits for thousands of others.
 TEST_F(HttpsTest, ThousandsAtOnceAllSucceed)
 {
-    for (const std::string& text : traces(operator_profile::kTraceHost, {}, 2000))
+    for (const std::string& text : traces(operator_profile::kTraceHost, {}, 2000, 4min))
         ASSERT_THAT(text, HasSubstr("ip=192.168."));
 }
 
