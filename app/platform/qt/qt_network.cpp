@@ -23,9 +23,9 @@ namespace {
 /// joined safely while the module unloads.
 ///
 /// One thread, not one for each core: Wine's TLS keeps its sessions' handles in one table, which two threads setting up
-/// TLS at once were seen to corrupt; in two of five checks through 3,000 servers every TLS set-up after that failed
-/// with "Internal error", and the check marked nothing. Under Wine that check took 138 s on one thread where it took
-/// about 100 s on two; under Windows it was not measured.
+/// TLS at once were seen to corrupt; in two of five checks through 3,000 servers so many set-ups then failed ("Internal
+/// error") that the check marked nothing. Under Wine that check took 138 s on one thread where it took about 100 s on
+/// two; under Windows it was not measured.
 ///
 /// Qt's posted events are the wrong road for those commands: Windows tells a socket's events by messages, and while a
 /// thread's queue is never without one, as with a hundred sockets setting up TLS, Qt hands on posted events only when
