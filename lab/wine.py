@@ -92,15 +92,16 @@ class Wine:
         """Starts a Windows program as an administrator."""
         return subprocess.Popen(["wine", *map(str, command)], **{"stdin": subprocess.DEVNULL, **options})
 
-    def run(self, *command, check=True, **options):
-        """Runs a Windows program as an administrator, to its end; the result holds its output as text."""
+    def run(self, *command, check=True, again=None, **options):
+        """Runs a Windows program as an administrator, to its end; the result holds its output as text. `again` tells
+        of a result that Wine, not the program, is to blame for, as Wine's start of it is: the program is run again."""
         options = {"input": "", "timeout": 60, "encoding": "utf-8", "errors": "replace", **options}
         for attempt in range(4):
             # Wine now and then ends a new process while it is still starting; the program has not run then. Under
             # load it was seen to do so three times running, so each try waits longer before it.
             time.sleep(attempt)
             result = subprocess.run(["wine", *map(str, command)], capture_output=True, **options)
-            if _NOT_STARTED not in result.stderr:
+            if _NOT_STARTED not in result.stderr and not (again and again(result)):
                 break
         if check and result.returncode:
             raise RuntimeError(f"{command[0]} ended with code {result.returncode}:\n{result.stdout}{result.stderr}")
@@ -136,11 +137,9 @@ class Registry:
 
     def _reg(self, *arguments, always_succeeds=False):
         """Runs reg, again while Wine's reg fails without a word (as it was seen to now and then, where a key that is
-        missing is named) or, for a command that cannot fail on Windows, at all. Three tries at once were seen to fail
-        together under load, so each waits longer before it."""
-        for attempt in range(4):
-            time.sleep(attempt)
-            result = self._wine.run("reg", *arguments, check=False)
-            if not result.returncode or (result.stdout or result.stderr) and not always_succeeds:
-                break
-        return result
+        missing is named) or, for a command that cannot fail on Windows, at all."""
+
+        def wine_failed(result):
+            return result.returncode and (always_succeeds or not (result.stdout or result.stderr))
+
+        return self._wine.run("reg", *arguments, check=False, again=wine_failed)
