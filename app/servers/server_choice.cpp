@@ -116,7 +116,7 @@ std::optional<ServerEntry> ServerChoice::bestCandidate(const AutoGroup& group) c
         std::tuple(catalog_.changeCount(), health_.checkRevision(), order_.revision(), group.members, group.fallback);
     if (const auto kept = best_.constFind(group.name); kept != best_.cend() && kept->from == from)
         return kept->server;
-    auto best = health_.bestAt(poolOf(group));
+    auto best = health_.bestOf(summaryOf(group));
     if (!best && group.fallback)
         best = catalog_.find(*group.fallback);
     best_.insert(group.name, {from, best});
@@ -142,29 +142,63 @@ std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& serve
 /// is not applied. Each member endpoint is looked up in the list's index, so a group costs what its own servers do.
 QList<qsizetype> ServerChoice::poolOf(const AutoGroup& group) const
 {
+    const QList<qsizetype> pool = shownPositions();
+    if (group.members.isEmpty())
+        return pool;
+    const bool allHidden = order_.visiblePositions().isEmpty();
+    QList<qsizetype> members;
+    for (const QString& endpoint : QSet(group.members.begin(), group.members.end()))
+        members += shownAt(endpoint, allHidden);
+    std::ranges::sort(members);
+    return members.isEmpty() ? pool : members;
+}
+
+QList<qsizetype> ServerChoice::shownPositions() const
+{
     QList<qsizetype> pool = order_.visiblePositions();
-    const bool allHidden = pool.isEmpty();
-    if (allHidden) {
+    if (pool.isEmpty()) {  // All hidden: the group takes them all.
         for (qsizetype i = 0; i < catalog_.servers().size(); ++i)
             pool.append(i);
     }
-    if (group.members.isEmpty())
-        return pool;
-    QList<qsizetype> members;
-    const QHash<QString, QList<qsizetype>>& atEndpoint = catalog_.index().addressPositions;
-    for (const QString& endpoint : QSet(group.members.begin(), group.members.end())) {
-        for (const qsizetype position : atEndpoint.value(endpoint)) {
-            if (allHidden || !context_.settings.hidden.contains(catalog_.serverKeyAt(position)))
-                members.append(position);
-        }
+    return pool;
+}
+
+QList<qsizetype> ServerChoice::shownAt(const QString& endpoint, bool allHidden) const
+{
+    QList<qsizetype> positions;
+    for (const qsizetype position : catalog_.index().addressPositions.value(endpoint)) {
+        if (allHidden || !context_.settings.hidden.contains(catalog_.serverKeyAt(position)))
+            positions.append(position);
     }
-    std::ranges::sort(members);
-    return members.isEmpty() ? pool : members;
+    return positions;
 }
 
 bool ServerChoice::isDefault(const AutoGroup& group) const
 {
     return group.name == autoGroups().constFirst().name;
+}
+
+ServerHealth::BestSummary ServerChoice::summaryOf(const AutoGroup& group) const
+{
+    const auto from = std::tuple(catalog_.changeCount(), health_.checkRevision(), order_.revision());
+    if (summaries_.from != from)
+        summaries_ = {.from = from};
+    const bool allHidden = order_.visiblePositions().isEmpty();
+    ServerHealth::BestSummary members;
+    for (const QString& endpoint : QSet(group.members.begin(), group.members.end()))
+        members.merge(endpointSummary(endpoint, allHidden));
+    if (!members.empty())
+        return members;
+    if (!summaries_.shown)
+        summaries_.shown = health_.summarize(shownPositions());
+    return *summaries_.shown;
+}
+
+const ServerHealth::BestSummary& ServerChoice::endpointSummary(const QString& endpoint, bool allHidden) const
+{
+    if (const auto kept = summaries_.byEndpoint.constFind(endpoint); kept != summaries_.byEndpoint.cend())
+        return *kept;
+    return *summaries_.byEndpoint.insert(endpoint, health_.summarize(shownAt(endpoint, allHidden)));
 }
 
 }  // namespace kivo

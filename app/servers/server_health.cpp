@@ -65,29 +65,33 @@ ServerList ServerHealth::bestFirst(const ServerList& servers) const
     return sorted;
 }
 
-std::optional<ServerEntry> ServerHealth::bestAt(const QList<qsizetype>& positions) const
+ServerHealth::BestSummary ServerHealth::summarize(const QList<qsizetype>& positions) const
 {
-    struct Standing {
-        std::optional<int> ping;
-        bool cannotTake;
-    };
-    std::vector<Standing> standings;
-    standings.reserve(positions.size());
-    bool byCheck = true;
+    BestSummary summary;
     for (const qsizetype position : positions) {
         const QString& key = catalog_.serverKeyAt(position);
-        const Standing& standing = standings.emplace_back(catalog_.servers().at(position).ping,
-                                                          uncheckable_.contains(key) || catalog_.refusedLink(key));
-        byCheck = byCheck && !awaitsCheck(key, standing.ping, standing.cannotTake);
+        const std::optional<int> ping = catalog_.servers().at(position).ping;
+        const bool cannotTake = uncheckable_.contains(key) || catalog_.refusedLink(key);
+        summary.byCheck = summary.byCheck && !awaitsCheck(key, ping, cannotTake);
+        const BestSummary one{.checkedBest = rankOf(key, ping, cannotTake, position, true),
+                              .pingedBest = rankOf(key, ping, cannotTake, position, false)};
+        summary.merge(one);
     }
+    return summary;
+}
 
-    std::optional<Rank> best;
-    for (qsizetype i = 0; i < positions.size(); ++i) {
-        const Rank rank = rankOf(catalog_.serverKeyAt(positions[i]), standings[i].ping, standings[i].cannotTake,
-                                 positions[i], byCheck);
-        if (!best || rank < *best)
-            best = rank;
+void ServerHealth::BestSummary::merge(const BestSummary& other)
+{
+    byCheck = byCheck && other.byCheck;
+    for (const auto member : {&BestSummary::checkedBest, &BestSummary::pingedBest}) {
+        if (other.*member && (!(this->*member) || *(other.*member) < *(this->*member)))
+            this->*member = other.*member;
     }
+}
+
+std::optional<ServerEntry> ServerHealth::bestOf(const BestSummary& summary) const
+{
+    const std::optional<Rank>& best = summary.byCheck ? summary.checkedBest : summary.pingedBest;
     return best ? std::optional(catalog_.servers().at(std::get<qsizetype>(*best))) : std::nullopt;
 }
 

@@ -40,9 +40,23 @@ public:
     /// The servers that answer, fastest first; then those that carry no request; then the silent ones; then those
     /// that the core cannot take, which would fail whatever the network.
     ServerList bestFirst(const ServerList& servers) const;
-    /// The first of `bestFirst` for the catalog's servers at these positions, in rising order; none for no position.
-    /// Found without sorting or copying them.
-    std::optional<ServerEntry> bestAt(const QList<qsizetype>& positions) const;
+
+    enum class Tier { working, carriesNothing, silent, refused };
+    using Rank = std::tuple<Tier, int, qsizetype>;
+    /// What the first of `bestFirst` for the catalog's servers at some positions is found from, without sorting or
+    /// copying them. Summaries of lists that share no position merge into that of their union: the best of many
+    /// unions of the same lists is found without going through each list again.
+    struct BestSummary {
+        bool byCheck = true;              ///< No position awaits a check.
+        std::optional<Rank> checkedBest;  ///< Ranked by the check's times.
+        std::optional<Rank> pingedBest;   ///< Ranked by the pings.
+
+        bool empty() const { return !pingedBest; }
+        void merge(const BestSummary& other);
+    };
+    BestSummary summarize(const QList<qsizetype>& positions) const;
+    /// None for a summary of no position.
+    std::optional<ServerEntry> bestOf(const BestSummary& summary) const;
 
     void setMeasuring(const ServerEntry& server, bool measuring);
     void recordPing(const ServerEntry& server, std::optional<int> ping);
@@ -62,9 +76,6 @@ public:
     void clear();
 
 private:
-    enum class Tier { working, carriesNothing, silent, refused };
-    using Rank = std::tuple<Tier, int, qsizetype>;
-
     /// What the answers about one server are found from: its keys, made once, and its current ping.
     struct Subject {
         QString key;
