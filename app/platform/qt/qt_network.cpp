@@ -389,14 +389,18 @@ QList<quint16> QtNetwork::reserveLocalPorts(int count)
     // A port stays free from here until the core that is given it listens there, and the system may hand it out
     // again meanwhile. Given to two of our cores, one would fail to start or, where the system lets both listen,
     // carry the other's traffic: so a port handed out lately is handed out again only when the system has no other.
+    // The lock is held for the bookkeeping of one port at a time, never over a listen: a check reserves a port for
+    // each of thousands of servers on a worker, and a connect that asks for its three meanwhile waits on the UI thread.
     constexpr auto kHandOverTime = 60s;
     constexpr std::size_t kMostRemembered = 4096;
     const auto now = std::chrono::steady_clock::now();
-    const std::scoped_lock lock(portsLock_);
-    while (!portsHandedOut_.empty() &&
-           (now - portsHandedOut_.front().time > kHandOverTime || portsHandedOut_.size() > kMostRemembered)) {
-        recentPorts_.remove(portsHandedOut_.front().port);
-        portsHandedOut_.pop_front();
+    {
+        const std::scoped_lock lock(portsLock_);
+        while (!portsHandedOut_.empty() &&
+               (now - portsHandedOut_.front().time > kHandOverTime || portsHandedOut_.size() > kMostRemembered)) {
+            recentPorts_.remove(portsHandedOut_.front().port);
+            portsHandedOut_.pop_front();
+        }
     }
 
     QList<quint16> ports;
@@ -406,19 +410,20 @@ QList<quint16> QtNetwork::reserveLocalPorts(int count)
         QTcpServer& listener = listeners.emplace_back();
         if (listener.listen(QHostAddress::LocalHost)) {
             const quint16 port = listener.serverPort();
-            (recentPorts_.contains(port) ? recent : ports).append(port);
+            const std::scoped_lock lock(portsLock_);
+            if (recentPorts_.contains(port)) {
+                recent.append(port);
+            } else {
+                ports.append(port);
+                recentPorts_.insert(port);  // At once, so that a reservation on another thread passes it over.
+                portsHandedOut_.push_back({port, now});
+            }
             continue;
         }
         if (ports.size() + recent.size() < count)
             throw NetworkError(listener.errorString());
         ports += recent.first(count - ports.size());
         break;
-    }
-    for (const quint16 port : ports) {
-        if (!recentPorts_.contains(port)) {
-            recentPorts_.insert(port);
-            portsHandedOut_.push_back({port, now});
-        }
     }
     return ports;
 }
