@@ -185,7 +185,7 @@ ServerHealth::BestSummary ServerChoice::summaryOf(const AutoGroup& group) const
         summaries_ = {.from = from};
     const bool allHidden = order_.visiblePositions().isEmpty();
     ServerHealth::BestSummary members;
-    for (const QString& endpoint : QSet(group.members.begin(), group.members.end()))
+    for (const QString& endpoint : group.members)  // Merging one twice changes nothing.
         members.merge(endpointSummary(endpoint, allHidden));
     if (!members.empty())
         return members;
