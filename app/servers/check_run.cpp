@@ -4,9 +4,10 @@ namespace kivo {
 namespace {
 
 constexpr Duration kPausesBeforeRetries[] = {0ms, 1500ms};
-/// Probes of the first pass that may be setting up at once. Their TLS is bound by the CPU, at up to tens of
-/// milliseconds apiece: thousands at once share it so thinly that every one runs out of time, while this many keep it
-/// busy. The retries are of the few that failed, most of them silent, and start at once.
+/// Probes that may be setting up at once. Their TLS is bound by the CPU, at up to tens of milliseconds apiece:
+/// thousands at once share it so thinly that every one runs out of time, while this many keep it busy. The retries are
+/// paced too: a pass's check request shares the CPU with them, and if hundreds of retries starved it, the run would
+/// blame the user's network and mark no server.
 constexpr int kProbesSettingUp = 64;
 /// A probe counts as setting up until it ends, or for this long at most: a silent server keeps its probe waiting
 /// without using the CPU, and must not hold back the others.
@@ -35,7 +36,7 @@ Task<> CheckRun::checkThroughPorts(ProbePorts ports, RenewableTimeLimit limit)
             health_.recordUncheckable(servers_[i]);
     }
     started_ = targets.size();
-    co_await probeAll(targets, kShortProbe, /*paced=*/true);
+    co_await probeAll(targets, kShortProbe);
     if (fastest_ && !failures_.isEmpty())
         co_await retryFailures();
 }
@@ -58,7 +59,7 @@ Task<> CheckRun::retryFailures()
         if (!current())
             co_return;
         auto control = checkRequest();
-        co_await probeAll(std::exchange(failures_, {}), kLongProbe, /*paced=*/false);
+        co_await probeAll(std::exchange(failures_, {}), kLongProbe);
         const bool controlPassed = co_await control;
         checkFailed_ = !failures_.isEmpty() && !controlPassed;
         if (failures_.isEmpty() || checkFailed_)
@@ -73,13 +74,13 @@ Task<> CheckRun::retryFailures()
 }
 
 /// Each probe starts as soon as the CPU can take it, however long the list, and waits for no other's answer.
-Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits, bool paced)
+Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits)
 {
     std::vector<Task<>> probes;
     for (const Target& target : targets) {
         if (!probes.empty() && probes.size() % kStartsPerTurn == 0)
             co_await delay(0ms);
-        while (paced && settingUp_ >= kProbesSettingUp) {
+        while (settingUp_ >= kProbesSettingUp) {
             const Promise<> freed = setUpEnded_.emplace();
             co_await freed.wait();
         }

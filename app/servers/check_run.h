@@ -35,7 +35,7 @@ private:
 
     bool current() const { return !over_ && !ticket_.superseded(); }
     Task<> retryFailures();
-    Task<> probeAll(QList<Target> targets, ProbeLimits limits, bool paced);
+    Task<> probeAll(QList<Target> targets, ProbeLimits limits);
     Task<> probe(Target target, ProbeLimits limits);
     Task<bool> checkRequest() const;
 

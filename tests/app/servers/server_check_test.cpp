@@ -252,5 +252,31 @@ TEST_F(Checking, EveryServerOfALongListIsProbedAndTheSilentOnesAreMarked)
     }
 }
 
+TEST_F(Checking, TheRetriesOfManyServersLeaveTheCheckRequestItsShareOfTheProcessor)
+{
+    // Every tenth server carries nothing and four in ten answer too slowly for the short probe: 250 retries. Their TLS
+    // set-ups, all at once, would take the processor for longer than the check request may take.
+    network.tlsCost = 40ms;
+    constexpr int kCount = 500, kSlow = 5000;
+    ServerList list;
+    answerTimes.clear();
+    for (int n = 0; n < kCount; ++n) {
+        const QString name = QString("s%1").arg(n);
+        list.append(serverAt(name));
+        answerTimes[name] = {n % 10 == 0 ? kNever : n % 10 <= 4 ? kSlow : 80};
+    }
+    servers.catalog.setServers(list);
+    for (int n = 0; n < kCount; ++n)
+        servers.catalog.setPing(QString("s%1:443").arg(n), n % 10 == 0 ? 5 : 100);
+    check();
+
+    EXPECT_TRUE(summarySays("passed 450 of 500 in \\d+ ms, more tries for 250$")) << log.lines.last().toStdString();
+    int marked = 0;
+    for (const ServerEntry& server : list)
+        marked += servers.health.isUnavailable(server);
+    EXPECT_EQ(marked, 50);
+    EXPECT_EQ(shown("s1"), kSlow);
+}
+
 }  // namespace
 }  // namespace kivo

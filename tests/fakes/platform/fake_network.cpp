@@ -59,7 +59,9 @@ public:
     {
         if (!token_ || !network_.handlers_.contains(serverName))
             throw NetworkError("The host name did not match the certificate");
-        co_return;
+        secured_ = {};
+        takeTurns(network_.tlsCost > 0ms ? kTlsTurns : 0);
+        return secured_.wait();
     }
 
     void write(const QByteArray& bytes) override
@@ -99,10 +101,26 @@ public:
         token_.reset();
         timer_.stop();
         connected_.reject(NetworkError("connection cancelled"));
+        secured_.reject(NetworkError("connection cancelled"));
         receive({});
     }
 
 private:
+    static constexpr int kTlsTurns = 4;
+
+    /// Those of a TLS set-up on the shared processor, each behind the turns asked for before it.
+    void takeTurns(int left)
+    {
+        if (left == 0) {
+            secured_.resolve();
+            return;
+        }
+        const Duration now = Clock::current().steady();
+        Duration& freeAt = network_.processorFreeAt_;
+        freeAt = std::max(freeAt, now) + network_.tlsCost / kTlsTurns;
+        timer_.startOnce(freeAt - now, [this, left] { takeTurns(left - 1); });
+    }
+
     void dial(const Dial& target, const std::function<void(bool open)>& done)
     {
         dial_ = target;
@@ -137,6 +155,7 @@ private:
     Dial dial_;
     Timer timer_;
     Promise<> connected_;
+    Promise<> secured_;
     std::optional<Promise<QByteArray>> reader_;
     QByteArray unread_;
     bool peerClosed_ = false;

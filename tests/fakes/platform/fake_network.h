@@ -59,6 +59,9 @@ public:
     /// The listing of the adapters fails as a bug would, with something other than an `Error`.
     bool adaptersBroken = false;
     QList<quint16> busyPorts;
+    /// What one TLS set-up costs of the one processor that all of them share. A set-up takes it in four turns, as its
+    /// messages come, each behind the turns asked for before: a thousand at once all end late.
+    Duration tlsCost{};
 
     QList<Dial> dials;
     QList<Request> requests;
@@ -79,6 +82,8 @@ private:
 
     Reach decide(const Dial& dial);
 
+    /// When the processor has done the turns asked of it so far.
+    Duration processorFreeAt_{};
     QMap<QString, Handler> handlers_;
     std::shared_ptr<int> socketToken_ = std::make_shared<int>();
     quint16 nextPort_ = 20000;
