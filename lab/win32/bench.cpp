@@ -499,17 +499,9 @@ Task<> measureDevicesPage(AppController& app, ui::Window& window, int count)
     std::tie(app.settings.cabinetRefresh, app.settings.devices) = kept;
 }
 
-/// Connects with LAN sharing on and 10,000 devices blocked, and allows three of them again from the home page's card.
-Task<> measureLanAllowing(AppController& app, ui::Window& window)
+/// Three of the blocked devices allowed again from the home page's card, once the connection is up.
+Task<> allowFromTheCard(AppController& app, ui::Window& window, const QStringList& blocked)
 {
-    constexpr int kBlocked = 10'000;
-    const auto kept = std::pair(app.settings.lanShare, app.settings.lanBlocked);
-    QStringList blocked;
-    for (int n = 0; n < kBlocked; ++n)
-        blocked.append(QString("192.168.%1.%2").arg(n / 250).arg(n % 250 + 1));
-    app.settings.lanShare = true;
-    app.settings.set(&Settings::lanBlocked, blocked);
-    spawn(app.connection.connect());
     for (auto waited = 0ms; app.connection.status() != VpnStatus::connected; waited += 100ms) {
         if (waited > 60s)
             throw Error("no connection to share");
@@ -525,9 +517,27 @@ Task<> measureLanAllowing(AppController& app, ui::Window& window)
             co_await delay(1s);
         });
     }
+}
+
+/// Connects with LAN sharing on and 10,000 devices blocked, and allows three of them again from the home page's card.
+/// Whatever came of it, the connection and its attempts end and the settings are as before, so that no later stage is
+/// measured beside a connect that is still trying.
+Task<> measureLanAllowing(AppController& app, ui::Window& window)
+{
+    constexpr int kBlocked = 10'000;
+    const auto kept = std::pair(app.settings.lanShare, app.settings.lanBlocked);
+    QStringList blocked;
+    for (int n = 0; n < kBlocked; ++n)
+        blocked.append(QString("192.168.%1.%2").arg(n / 250).arg(n % 250 + 1));
+    app.settings.lanShare = true;
+    app.settings.set(&Settings::lanBlocked, blocked);
+    spawn(app.connection.connect());
+    const auto failure = co_await failureOf(allowFromTheCard(app, window, blocked));
     co_await app.connection.disconnect();
     app.settings.lanShare = kept.first;
     app.settings.set(&Settings::lanBlocked, kept.second);
+    if (failure)
+        failure->rethrow();
 }
 
 /// One route check as its dialog runs it, which must find that no rule of the user's decides.
