@@ -142,18 +142,18 @@ std::optional<ServerEntry> ServerChoice::spareServerFor(const ServerEntry& serve
 /// is not applied. Each member endpoint is looked up in the list's index, so a group costs what its own servers do.
 QList<qsizetype> ServerChoice::poolOf(const AutoGroup& group) const
 {
-    const QList<qsizetype> pool = shownPositions();
+    const QList<qsizetype> pool = wholePool();
     if (group.members.isEmpty())
         return pool;
     const bool allHidden = order_.visiblePositions().isEmpty();
     QList<qsizetype> members;
     for (const QString& endpoint : QSet(group.members.begin(), group.members.end()))
-        members += shownAt(endpoint, allHidden);
+        members += poolAt(endpoint, allHidden);
     std::ranges::sort(members);
     return members.isEmpty() ? pool : members;
 }
 
-QList<qsizetype> ServerChoice::shownPositions() const
+QList<qsizetype> ServerChoice::wholePool() const
 {
     QList<qsizetype> pool = order_.visiblePositions();
     if (pool.isEmpty()) {  // All hidden: the group takes them all.
@@ -163,7 +163,7 @@ QList<qsizetype> ServerChoice::shownPositions() const
     return pool;
 }
 
-QList<qsizetype> ServerChoice::shownAt(const QString& endpoint, bool allHidden) const
+QList<qsizetype> ServerChoice::poolAt(const QString& endpoint, bool allHidden) const
 {
     QList<qsizetype> positions;
     for (const qsizetype position : catalog_.index().addressPositions.value(endpoint)) {
@@ -189,16 +189,16 @@ ServerHealth::BestSummary ServerChoice::summaryOf(const AutoGroup& group) const
         members.merge(endpointSummary(endpoint, allHidden));
     if (!members.empty())
         return members;
-    if (!summaries_.shown)
-        summaries_.shown = health_.summarize(shownPositions());
-    return *summaries_.shown;
+    if (!summaries_.wholePool)
+        summaries_.wholePool = health_.summarize(wholePool());
+    return *summaries_.wholePool;
 }
 
 const ServerHealth::BestSummary& ServerChoice::endpointSummary(const QString& endpoint, bool allHidden) const
 {
     if (const auto kept = summaries_.byEndpoint.constFind(endpoint); kept != summaries_.byEndpoint.cend())
         return *kept;
-    return *summaries_.byEndpoint.insert(endpoint, health_.summarize(shownAt(endpoint, allHidden)));
+    return *summaries_.byEndpoint.insert(endpoint, health_.summarize(poolAt(endpoint, allHidden)));
 }
 
 }  // namespace kivo

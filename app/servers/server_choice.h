@@ -45,10 +45,10 @@ private:
     std::optional<ServerEntry> currentServer() const { return tunnel_ ? tunnel_->currentServer() : std::nullopt; }
     bool isDefault(const AutoGroup& group) const;
     QList<qsizetype> poolOf(const AutoGroup& group) const;
-    /// The shown servers' positions, or all when all are hidden.
-    QList<qsizetype> shownPositions() const;
+    /// The pool of a group without members: the positions of the servers not hidden, or of all when all are hidden.
+    QList<qsizetype> wholePool() const;
     /// The positions of the servers at the endpoint that a group takes.
-    QList<qsizetype> shownAt(const QString& endpoint, bool allHidden) const;
+    QList<qsizetype> poolAt(const QString& endpoint, bool allHidden) const;
     /// What the best of `poolOf(group)` is found from, made of the summaries of the group's endpoints.
     ServerHealth::BestSummary summaryOf(const AutoGroup& group) const;
     const ServerHealth::BestSummary& endpointSummary(const QString& endpoint, bool allHidden) const;
@@ -65,13 +65,13 @@ private:
     const ServerOrder& order_;
     Tunnel* tunnel_ = nullptr;
     mutable QHash<QString, Best> best_;  ///< By group name: every screen asks for it at every change.
-    /// What the best of each endpoint's shown servers, or of all shown servers, is found from. Groups share endpoints,
+    /// What the best of each endpoint's pool, or of the whole pool, is found from. Groups share endpoints,
     /// and an endpoint may have thousands of servers: each group's best is found from these in the time of its
     /// members, not of their servers.
     struct Summaries {
         std::tuple<quint64, quint64, quint64> from;
         QHash<QString, ServerHealth::BestSummary> byEndpoint;
-        std::optional<ServerHealth::BestSummary> shown;
+        std::optional<ServerHealth::BestSummary> wholePool;
     };
     mutable Summaries summaries_;
     /// Where the current group stands among the groups, and what it was found from.
