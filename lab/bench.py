@@ -171,6 +171,12 @@ def ratio(median, longer, shorter):
     return median[longer] / median[shorter] if longer in median and shorter in median else None
 
 
+def longest(figures, *names):
+    """The longest of the holds, or none unless each was measured: one that was not must not pass for one within its
+    goal."""
+    return max(figures[name] for name in names) if all(name in figures for name in names) else None
+
+
 def p95(samples):
     return statistics.quantiles(samples, n=20)[-1] if len(samples) > 1 else None
 
@@ -190,6 +196,9 @@ def measure_inside(lab):
     else:
         if process.returncode:
             raise RuntimeError(f"bench.exe failed: {errors[-500:]}")
+    for line in errors.splitlines():
+        if line.startswith("bench: "):  # What it could not measure, among Wine's remarks.
+            print(line.removeprefix("bench: "))
 
     samples = defaultdict(list)
     for name, value in map(str.split, output.splitlines()):
@@ -223,12 +232,10 @@ def measure_inside(lab):
         "templates_stall_ms": median.get("templates_stall"),
         "auto_tray_menu_ms": median.get("auto_tray_menu"),
     }
-    auto_stalls = {f"{name}_ms": median[name] for name in ("auto_groups_stall", "auto_choose_stall") if name in median}
-    if auto_stalls:
-        figures |= auto_stalls | {"auto_groups_stall_ms": max(auto_stalls.values())}
+    figures |= {f"{name}_ms": median[name] for name in ("auto_groups_stall", "auto_choose_stall") if name in median}
+    figures["auto_groups_stall_ms"] = longest(median, "auto_groups_stall", "auto_choose_stall")
     figures |= {f"{name}_ms": median[name] for name in median if name.startswith("list_") and name.endswith("_stall")}
-    if list_stalls := [median[name] for name in median if name.startswith("list_") and name.endswith("_stall")]:
-        figures["list_stall_ms"] = max(list_stalls)
+    figures["list_stall_ms"] = longest(median, *(f"list_{change}_stall" for change in ("hide", "show", "choose", "move")))
     # The pauses of a 1 ms timer beside each wait for an answer: they also count its turns behind other messages.
     figures |= {f"{name}_ms": median[name] for name in median if name.endswith("_stall_timer")}
     figures |= {name if name.endswith("_wrong") else f"{name}_ms": median[name] for name in median
@@ -240,11 +247,26 @@ def devices_figures(median):
     """The devices page opened with 1,000 and 10,000 devices; the longest hold while it opens or undoes a removal with
     10,000, or while the sharing card allows one of 10,000 blocked devices again."""
     figures = {f"{name}_ms": median[name] for name in ("devices_1000_open", "devices_10000_open") if name in median}
-    stalls = {f"{name}_ms": median[name] for name in ("devices_open_stall", "devices_undo_stall", "lan_allow_stall")
-              if name in median}
-    if stalls:
-        figures |= stalls | {"devices_stall_ms": max(stalls.values())}
-    return figures
+    stalls = ("devices_open_stall", "devices_undo_stall", "lan_allow_stall")
+    figures |= {f"{name}_ms": median[name] for name in stalls if name in median}
+    devices_stall = longest(median, *stalls)
+    return figures if devices_stall is None else figures | {"devices_stall_ms": devices_stall}
+
+
+def print_table(figures):
+    """Each goal's figure beside it, then the rest. Gives false when a goal has no figure: a stage measured nothing."""
+    complete = True
+    print(f"\n{'':20} {'measured':>9} {'at most':>8}")
+    for name, (goal, what) in GOALS.items():
+        if name not in figures:  # A stage that measured nothing fails the run, as one that threw does.
+            print(f"{name:20} {'-':>9} {goal:8} {'NOT MEASURED'} {what}")
+            complete = False
+            continue
+        print(f"{name:20} {figures[name]:9.2f} {goal:8} {'MISSED' if figures[name] > goal else '':6} {what}")
+    print()
+    for name in sorted(figures.keys() - GOALS.keys()):
+        print(f"{name:20} {figures[name]:9.2f}")
+    return complete
 
 
 def run():
@@ -265,18 +287,10 @@ def run():
         "connect_over_tls_floor": ("connect_cpu_ms", "tls_floor_ms"),
     }
     figures |= {name: figures[a] / figures[b] for name, (a, b) in derived.items() if a in figures and b in figures}
-    if stalls := [figures[name] for name in ("start_stall_ms", "refresh_stall_ms", "route_check_stall_ms") if name in figures]:
-        figures["stall_ms"] = max(stalls)
+    if (stall := longest(figures, "start_stall_ms", "refresh_stall_ms", "route_check_stall_ms")) is not None:
+        figures["stall_ms"] = stall
 
-    print(f"\n{'':20} {'measured':>9} {'at most':>8}")
-    for name, (goal, what) in GOALS.items():
-        if name not in figures:
-            print(f"{name:20} {'-':>9} {goal:8} {'':6} {what}")
-            continue
-        print(f"{name:20} {figures[name]:9.2f} {goal:8} {'MISSED' if figures[name] > goal else '':6} {what}")
-    print()
-    for name in sorted(figures.keys() - GOALS.keys()):
-        print(f"{name:20} {figures[name]:9.2f}")
+    failed |= not print_table(figures)
     rounded = {name: round(value, 3) for name, value in figures.items()}
     (REPOSITORY / "build/bench.json").write_text(json.dumps(rounded, indent=2, sort_keys=True) + "\n")
     return 1 if failed else 0

@@ -531,6 +531,10 @@ Task<> measureLanAllowing(AppController& app, ui::Window& window)
         blocked.append(QString("192.168.%1.%2").arg(n / 250).arg(n % 250 + 1));
     app.settings.lanShare = true;
     app.settings.set(&Settings::lanBlocked, blocked);
+    // The card stands above the server list, which the scrolling stage has left far down; its long lists make rows
+    // only for what is in view.
+    for (ui::ScrollArea* area : window.findChildren<ui::ScrollArea*>())
+        area->scrollTo(0);
     spawn(app.connection.connect());
     const auto failure = co_await failureOf(allowFromTheCard(app, window, blocked));
     co_await app.connection.disconnect();
@@ -745,13 +749,6 @@ Task<> measure(AppController& app, ui::Window& window)
     measureScrolling(window);
     stage("dragging");
     measureDragging(window);
-    stage("applying");
-    measureApplying(servers.subscription, "apply_1000", 1000);
-    measureApplying(servers.subscription, "apply_10000", 10000);
-    stage("list changes");
-    co_await measureListChanges(app, window);
-    co_await measureTemplates(app, window, 10'000);
-    co_await measureAutoGroups(app, window, 10'000);
     stage("judging");
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
@@ -764,7 +761,7 @@ Task<> measure(AppController& app, ui::Window& window)
     co_await measureDevicesPage(app, window, 10'000);
     // A connection that the lab cannot give leaves the rest to measure.
     if (const auto failure = co_await failureOf(measureLanAllowing(app, window)))
-        std::fprintf(stderr, "the sharing card was not measured: %s\n", failure->text().toUtf8().constData());
+        std::fprintf(stderr, "bench: the sharing card was not measured: %s\n", failure->text().toUtf8().constData());
     stage("route check");
     co_await measureRouteCheck(app, window, 1000);
     co_await measureRouteCheck(app, window, 10000);
@@ -773,6 +770,16 @@ Task<> measure(AppController& app, ui::Window& window)
     co_await measurePicker(app, window, 10000);
     stage("check");
     co_await measureCheck(app, window, labServers);
+    // The stages of 10,000 servers and more come last. Under Wine the heap has no low-fragmentation front end: after
+    // them it holds some 12,000 free blocks over 4 KB, which every larger allocation walks, and the TLS of the stages
+    // above would be measured at a fraction of its speed.
+    stage("applying");
+    measureApplying(servers.subscription, "apply_1000", 1000);
+    measureApplying(servers.subscription, "apply_10000", 10000);
+    stage("list changes");
+    co_await measureListChanges(app, window);
+    co_await measureTemplates(app, window, 10'000);
+    co_await measureAutoGroups(app, window, 10'000);
     stage("long list");
     co_await measureLongList(app, window, 100'000);
     stage("done");
