@@ -6,8 +6,8 @@ namespace {
 constexpr Duration kPausesBeforeRetries[] = {0ms, 1500ms};
 /// Probes that may be setting up at once. Their TLS is bound by the CPU, at up to tens of milliseconds apiece:
 /// thousands at once share it so thinly that every one runs out of time, while this many keep it busy. The retries are
-/// paced too: a pass's check request shares the CPU with them, and if hundreds of retries starved it, the run would
-/// blame the user's network and mark no server.
+/// paced too, and a pass's check request takes all the places while it runs: if retries starved it, the run would blame
+/// the user's network and mark no server.
 constexpr int kProbesSettingUp = 64;
 /// A probe counts as setting up until it ends, or for this long at most: a silent server keeps its probe waiting
 /// without using the CPU, and must not hold back the others.
@@ -94,19 +94,7 @@ Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits)
 Task<> CheckRun::probe(Target target, ProbeLimits limits)
 {
     limit_->renew();
-    ++settingUp_;
-    bool settingUp = true;
-    const auto setUpEnds = [this, &settingUp] {
-        if (!std::exchange(settingUp, false))
-            return;
-        --settingUp_;
-        if (setUpEnded_)
-            std::exchange(setUpEnded_, std::nullopt)->resolve();
-    };
-    Timer setUp;
-    setUp.startOnce(kSettingUp, setUpEnds);
-    const auto time = co_await orNone(httpProbeThroughProxy(network_, target.port, limits));
-    setUpEnds();
+    const auto time = co_await probeSettingUp(target.port, limits, 1);
     if (!current())
         co_return;
     if (!time) {
@@ -119,9 +107,28 @@ Task<> CheckRun::probe(Target target, ProbeLimits limits)
     health_.recordCheckPassed(target.server, *time);
 }
 
-Task<bool> CheckRun::checkRequest() const
+Task<bool> CheckRun::checkRequest()
 {
-    co_return (co_await orNone(httpProbeThroughProxy(network_, fastest_->port, kShortProbe))).has_value();
+    co_return (co_await probeSettingUp(fastest_->port, kShortProbe, kProbesSettingUp)).has_value();
+}
+
+/// Holds so many of the places of probes setting up until the probe ends, or for `kSettingUp` at most.
+Task<std::optional<int>> CheckRun::probeSettingUp(quint16 port, ProbeLimits limits, int places)
+{
+    settingUp_ += places;
+    bool settingUp = true;
+    const auto setUpEnds = [this, places, &settingUp] {
+        if (!std::exchange(settingUp, false))
+            return;
+        settingUp_ -= places;
+        if (setUpEnded_)
+            std::exchange(setUpEnded_, std::nullopt)->resolve();
+    };
+    Timer setUp;
+    setUp.startOnce(kSettingUp, setUpEnds);
+    const auto time = co_await orNone(httpProbeThroughProxy(network_, port, limits));
+    setUpEnds();
+    co_return time;
 }
 
 }  // namespace kivo

@@ -37,7 +37,9 @@ private:
     Task<> retryFailures();
     Task<> probeAll(QList<Target> targets, ProbeLimits limits);
     Task<> probe(Target target, ProbeLimits limits);
-    Task<bool> checkRequest() const;
+    /// A probe through the fastest server, which the retries of its pass wait for.
+    Task<bool> checkRequest();
+    Task<std::optional<int>> probeSettingUp(quint16 port, ProbeLimits limits, int places);
 
     Network& network_;
     ServerHealth& health_;

@@ -36,7 +36,11 @@ struct Checking : TestServers, testing::Test {
     std::optional<int> shown(const char* name) const { return servers.health.displayedPing(server(name)); }
     bool summarySays(const QString& pattern) const { return log.lines.last().contains(QRegularExpression(pattern)); }
 
-    static constexpr int kNever = 1'000'000;
+    ServerList manyServers(int slowOfTen);
+    /// How many of the servers are marked, or of those that carry nothing.
+    int unavailable(const ServerList& list, bool silentOnly = false) const;
+
+    static constexpr int kNever = 1'000'000, kSlow = 5000, kMany = 500;
     /// How long the requests through each server take, in turn; the last one stays.
     QMap<QString, QList<int>> answerTimes;
 };
@@ -252,30 +256,54 @@ TEST_F(Checking, EveryServerOfALongListIsProbedAndTheSilentOnesAreMarked)
     }
 }
 
-TEST_F(Checking, TheRetriesOfManyServersLeaveTheCheckRequestItsShareOfTheProcessor)
+/// 500 servers, of which every tenth carries nothing and answers pings fastest, and so many in ten answer too slowly
+/// for the short probe; the rest at once.
+ServerList Checking::manyServers(int slowOfTen)
 {
-    // Every tenth server carries nothing and four in ten answer too slowly for the short probe: 250 retries. Their TLS
-    // set-ups, all at once, would take the processor for longer than the check request may take.
-    network.tlsCost = 40ms;
-    constexpr int kCount = 500, kSlow = 5000;
     ServerList list;
     answerTimes.clear();
-    for (int n = 0; n < kCount; ++n) {
+    for (int n = 0; n < kMany; ++n) {
         const QString name = QString("s%1").arg(n);
         list.append(serverAt(name));
-        answerTimes[name] = {n % 10 == 0 ? kNever : n % 10 <= 4 ? kSlow : 80};
+        answerTimes[name] = {n % 10 == 0 ? kNever : n % 10 <= slowOfTen ? kSlow : 80};
     }
     servers.catalog.setServers(list);
-    for (int n = 0; n < kCount; ++n)
+    for (int n = 0; n < kMany; ++n)
         servers.catalog.setPing(QString("s%1:443").arg(n), n % 10 == 0 ? 5 : 100);
+    return list;
+}
+
+int Checking::unavailable(const ServerList& list, bool silentOnly) const
+{
+    return int(std::ranges::count_if(list, [&](const ServerEntry& entry) {
+        return servers.health.isUnavailable(entry) &&
+               (!silentOnly || answerTimes.value(entry.address) == QList{kNever});
+    }));
+}
+
+TEST_F(Checking, TheRetriesOfManyServersLeaveTheCheckRequestItsShareOfTheProcessor)
+{
+    // 250 retries: their TLS set-ups, all at once, would take the processor for longer than the check request may take.
+    network.tlsCost = 40ms;
+    const ServerList list = manyServers(4);
     check();
 
     EXPECT_TRUE(summarySays("passed 450 of 500 in \\d+ ms, more tries for 250$")) << log.lines.last().toStdString();
-    int marked = 0;
-    for (const ServerEntry& server : list)
-        marked += servers.health.isUnavailable(server);
-    EXPECT_EQ(marked, 50);
+    EXPECT_EQ(unavailable(list), 50);
     EXPECT_EQ(shown("s1"), kSlow);
+}
+
+TEST_F(Checking, TheCheckRequestOfAPassSetsUpBeforeItsRetries)
+{
+    // So costly a TLS that most of the first pass runs out of time. Beside the hundreds of retries, which have twice as
+    // long, the check request would too, and the run would mark no silent server.
+    network.tlsCost = 80ms;
+    const ServerList list = manyServers(4);
+    check();
+
+    EXPECT_FALSE(summarySays("marks unchanged")) << log.lines.last().toStdString();
+    EXPECT_EQ(unavailable(list, /*silentOnly=*/true), 50);
+    EXPECT_NE(answerTimes.value(servers.choice.autoCandidates().value(0).address).value(0), kNever);
 }
 
 }  // namespace
