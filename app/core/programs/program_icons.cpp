@@ -10,12 +10,15 @@ namespace kivo {
 
 QString ProgramIcons::programIconFile(const QString& program)
 {
-    const QString name = baseName(program).toLower();
-    if (!files_.contains(name)) {
-        const QString file = folder_ + '/' + name + ".png";
-        files_.insert(name, QFile::exists(file) ? file : QString());
+    // A list of thousands of programs asks for a row at a time as it scrolls: a look at the disk for each would take
+    // longer than a frame, one look at the folder does for them all.
+    if (!saved_) {
+        saved_.emplace();
+        for (const QString& file : QDir(folder_).entryList({"*.png"}, QDir::Files))
+            saved_->insert(file.toLower());
     }
-    return files_.value(name);
+    const QString file = baseName(program).toLower() + ".png";
+    return saved_->contains(file) ? folder_ + '/' + file : QString();
 }
 
 void ProgramIcons::refreshProgramIcons()
@@ -53,7 +56,7 @@ QMap<QString, QString> ProgramIcons::scriptEnvironment() const
 
 void ProgramIcons::lookAgain()
 {
-    files_.clear();
+    saved_.reset();
     emit changed();
 }
 

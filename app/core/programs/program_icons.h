@@ -3,8 +3,8 @@
 #include "app/base/sequencing.h"
 #include "app/platform/platform.h"
 
-#include <QHash>
 #include <QObject>
+#include <QSet>
 
 namespace kivo {
 
@@ -15,7 +15,7 @@ class ProgramIcons : public QObject {
 public:
     ProgramIcons(Platform platform, QString folder) : platform_(platform), folder_(std::move(folder)) {}
 
-    /// Empty when the program has no icon yet. It looks at the disk once for each name.
+    /// Empty when the program has no icon yet. It reads the folder once, and again only once the icons have changed.
     QString programIconFile(const QString& program);
 
     /// Saves the missing icons of the running programs: one run at a time, at most once a minute.
@@ -34,7 +34,7 @@ private:
 
     Platform platform_;
     QString folder_;
-    QHash<QString, QString> files_;
+    std::optional<QSet<QString>> saved_;  ///< The folder's pictures, in lower case.
     SharedWork<> extraction_;
     std::optional<Stopwatch> sinceExtraction_;
 };
