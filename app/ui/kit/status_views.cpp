@@ -92,17 +92,31 @@ PulseRing::PulseRing(QWidget* target, double radius)
     pulse_.play(2);
 }
 
+/// A list that scrolls past new servers paints a ring around each of them in every frame. With the strength only the
+/// opacity changes, and the glow's size, which takes few values: each is drawn once, into a picture that the frames
+/// copy, as stroking the border and clipping the glow around the tile for each ring took longer than the frame.
 void PulseRing::paintEvent(QPaintEvent*)
 {
     const double strength = std::sin(pi * pulse_.value());
+    const int blur = qRound(14 * strength + 6);
+    const int spread = qRound(2 * strength + 1);
+    const QRect target = targetRect();
+    const double ratio = devicePixelRatioF();
+    const QString key =
+        QString::asprintf("pulse %d %d %g %d %d %g", target.width(), target.height(), radius_, blur, spread, ratio);
+    const QPixmap picture = cachedPicture(key, [&] {
+        QPixmap picture = clearPicture(size(), ratio);
+        Painter painter(&picture);
+        painter.strokeRounded(target, radius_, alpha(color::kAccent, 0.9), 1.5);
+        QPainterPath outside = roundedPath(target, radius_);
+        outside.addRect(rect());
+        painter.setClipPath(outside);
+        painter.drawGlow(target, radius_, {alpha(color::kAccent, 0.75), double(blur), double(spread)});
+        return picture;
+    });
     Painter painter(this);
-    painter.strokeRounded(targetRect(), radius_, alpha(color::kAccent, 0.9 * strength), 1.5);
-
-    QPainterPath outside = roundedPath(targetRect(), radius_);
-    outside.addRect(rect());
-    painter.setClipPath(outside);
-    painter.drawGlow(targetRect(), radius_,
-                     {alpha(color::kAccent, 0.75 * strength), 14 * strength + 6, 2 * strength + 1});
+    painter.setOpacity(strength);
+    painter.drawPixmap(0, 0, picture);
 }
 
 SpinningSyncIcon::SpinningSyncIcon(int size) : turn_(this, 1100ms)

@@ -66,6 +66,35 @@ TEST_F(Moving, APulseFollowsItsTargetAndEndsAfterTwoCyclesOrWithIt)
     EXPECT_FALSE(ring);
 }
 
+// The ring is copied from pictures made once: it must look as if drawn at each strength, around the tile only.
+TEST_F(Moving, APulseBordersItsTargetAndGlowsOutsideItAtItsStrength)
+{
+    ui.show(padded({40, 40, 40, 40}, named(block(120, 60), "tile"))->align(Align::start));
+    const QWidget* tile = ui.find("tile");
+    const QImage before = ui.window().grab().toImage();
+    const double scale = before.devicePixelRatio();
+    const QPoint top = tile->mapTo(&ui.window(), QPoint(60, 0));
+    const auto pixel = [&](const QImage& image, QPoint at) { return image.pixelColor(QPointF(at * scale).toPoint()); };
+    // How far the colour there has gone from the page's towards the accent.
+    const auto accentShare = [&](const QImage& image, QPoint at) {
+        return double(pixel(image, at).red() - pixel(before, at).red()) /
+               (color::kAccent.red() - pixel(before, at).red());
+    };
+
+    new PulseRing(ui.find("tile"));
+    ui.advance(183ms);  // A sixth of the cycle: half the strength.
+    const QImage half = ui.window().grab().toImage();
+    ui.advance(367ms);  // The middle: the whole strength.
+    const QImage whole = ui.window().grab().toImage();
+
+    EXPECT_NEAR(accentShare(half, top), 0.45, 0.05);
+    EXPECT_NEAR(accentShare(whole, top), 0.9, 0.05);
+    EXPECT_GT(accentShare(whole, top - QPoint(0, 4)), 0.2);  // The glow, just outside.
+    EXPECT_GT(accentShare(whole, top - QPoint(0, 4)), accentShare(half, top - QPoint(0, 4)));
+    EXPECT_EQ(pixel(whole, top + QPoint(0, 20)), pixel(before, top + QPoint(0, 20)));  // Nothing over the tile.
+    EXPECT_EQ(pixel(whole, top - QPoint(0, 36)), pixel(before, top - QPoint(0, 36)));  // Nor beyond the glow.
+}
+
 TEST_F(Moving, EffectsRemoveThemselves)
 {
     Label* text = ui.show(label("12 ms"));
