@@ -608,6 +608,7 @@ Task<> measurePicker(AppController& app, ui::Window& window, int count)
         }
         window.repaint();
         report(opened.constData(), timer.nsecsElapsed());
+        QApplication::processEvents();  // The list is often there at once; the first key comes in a turn of its own.
         auto* search = window.topLayer()->findChild<ui::TextField*>("picker search");
         if (!search)
             throw Error("the picker has no search field");
