@@ -54,15 +54,15 @@ Task<> runProbeCore(Platform platform, HelperCores& cores, QList<PingEntry> entr
     const QList<quint16> ports = co_await runOnWorker(
         [&network = platform.network, count = int(entries.size())] { return network.reserveLocalPorts(count); });
     const auto source = outside ? std::optional(outside->toString()) : std::nullopt;
-    // Every link is judged on the way: for a long list that would hold the UI thread.
-    const auto [config, text] = co_await runOnWorker([&, verbose = cores.verbose()] {
+    // Every link is judged on the way, and the document has an outbound for each: made, written and freed aside, as
+    // for a long list either would hold the UI thread.
+    const auto [entryPorts, text] = co_await runOnWorker([&, verbose = cores.verbose()] {
         PingConfig built = buildPingConfig(entries, {ports.begin(), ports.end()}, addresses, source, verbose);
-        QByteArray encoded = json::encode(built.document);
-        return std::pair(std::move(built), std::move(encoded));
+        return std::pair(std::move(built.ports), json::encode(built.document));
     });
     co_await cores.runHelperCore(text, [&] {
         const RenewableTimeLimit limit(kJobLimit);
-        return limit.apply(job(config.ports, limit));
+        return limit.apply(job(entryPorts, limit));
     });
 }
 
