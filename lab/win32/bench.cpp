@@ -374,11 +374,12 @@ Task<> measureAutoGroups(AppController& app, const ui::Window& window, int count
 }
 
 /// The way a download takes a list: read aside, then applied and saved. The pings that follow go on after the figures.
+/// The list is handed on, as a download does: a copy kept here would make the first ping copy the whole list.
 Task<> readApplyAndSave(AppController& app, QString body)
 {
     SubscriptionResult result = co_await runOnWorker([&] { return readSubscriptionBody(body); });
     result = co_await completeSubscriptionResult(std::move(result), std::nullopt);
-    app.servers.subscription.applySubscription(result);
+    app.servers.subscription.applySubscription(std::move(result));
     QElapsedTimer save;
     save.start();
     co_await app.settings.saveSettings();
