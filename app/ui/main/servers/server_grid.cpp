@@ -1,10 +1,48 @@
 #include "app/ui/main/servers/server_grid.h"
 
+#include "app/base/json.h"
 #include "app/core/i18n.h"
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_menus.h"
 
 namespace kivo::ui {
+namespace {
+
+/// The places 0, 1, 2… in decimal, as keys without memory of their own: Windows's heap can take microseconds for each
+/// block once it holds many, and a block for each of 10,000 groups held the window 20 ms under Wine.
+QStringList placeKeys(qsizetype count)
+{
+    constexpr qsizetype kPlaces = json::kMaxMembers;  // A panel's groups come from its templates, at most as many.
+    struct Places {
+        QString text;
+        QList<qsizetype> starts;  ///< Of each place in the text, and its end.
+    };
+    static const Places* const places = [] {
+        auto* made = new Places;  // Never freed, as the keys may outlive any owner.
+        made->text.reserve(kPlaces * 5);
+        made->starts.reserve(kPlaces + 1);
+        for (qsizetype place = 0; place < kPlaces; ++place) {
+            made->starts.append(made->text.size());
+            made->text += QString::number(place);
+        }
+        made->starts.append(made->text.size());
+        return made;
+    }();
+
+    QStringList keys;
+    keys.reserve(count);
+    for (qsizetype place = 0; place < count; ++place) {
+        if (place >= kPlaces) {
+            keys.append(QString::number(place));
+            continue;
+        }
+        const qsizetype start = places->starts[place];
+        keys.append(QString::fromRawData(places->text.constData() + start, places->starts[place + 1] - start));
+    }
+    return keys;
+}
+
+}  // namespace
 
 ServerGrid::ServerGrid(AppController& app, DashboardDragState& drag, Group group)
     : app_(app), dashboard_(drag), group_(group)
@@ -20,9 +58,7 @@ void ServerGrid::refresh()
     if (const int templates = model.catalog.templatesNumber();
         isMain && templates != std::exchange(groupsOf_, templates)) {
         releaseAside(std::exchange(groups_, model.choice.autoGroups()));  // Maybe the last of a replaced set.
-        while (groupKeys_.size() < groups_.size())
-            groupKeys_.append(QString::number(groupKeys_.size()));
-        leading_ = groupKeys_.first(groups_.size());
+        leading_ = placeKeys(groups_.size());
         groupLabels_.clear();
         arranged_.reset();
     }

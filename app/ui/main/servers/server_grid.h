@@ -56,7 +56,6 @@ private:
     Group group_;
     std::optional<int> groupsOf_;  ///< The catalog's set of templates that `groups_` come from.
     QList<AutoGroup> groups_;
-    QStringList groupKeys_;  ///< A group's key is its place; kept, so that a new set of groups makes few anew.
     qsizetype serverCount_ = 0;
     // A server's tile is known by its identity, as are the two sets.
     QHash<QString, qsizetype> listed_;
