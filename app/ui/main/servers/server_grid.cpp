@@ -1,6 +1,5 @@
 #include "app/ui/main/servers/server_grid.h"
 
-#include "app/base/json.h"
 #include "app/core/i18n.h"
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_menus.h"
@@ -12,30 +11,28 @@ namespace {
 /// block once it holds many, and a block for each of 10,000 groups held the window 20 ms under Wine.
 QStringList placeKeys(qsizetype count)
 {
-    constexpr qsizetype kPlaces = json::kMaxMembers;  // A panel's groups come from its templates, at most as many.
     struct Places {
         QString text;
         QList<qsizetype> starts;  ///< Of each place in the text, and its end.
     };
-    static const Places* const places = [] {
-        auto* made = new Places;  // Never freed, as the keys may outlive any owner.
-        made->text.reserve(kPlaces * 5);
-        made->starts.reserve(kPlaces + 1);
-        for (qsizetype place = 0; place < kPlaces; ++place) {
+    static const Places* places = nullptr;
+    if (!places || places->starts.size() <= count) {
+        // Never freed, as keys into it may outlive any owner; a longer one takes its place, twice as long at least.
+        auto* made = new Places;
+        const qsizetype length = std::max(count, places ? 2 * (places->starts.size() - 1) : qsizetype(16));
+        made->text.reserve(length * 5);
+        made->starts.reserve(length + 1);
+        for (qsizetype place = 0; place < length; ++place) {
             made->starts.append(made->text.size());
             made->text += QString::number(place);
         }
         made->starts.append(made->text.size());
-        return made;
-    }();
+        places = made;
+    }
 
     QStringList keys;
     keys.reserve(count);
     for (qsizetype place = 0; place < count; ++place) {
-        if (place >= kPlaces) {
-            keys.append(QString::number(place));
-            continue;
-        }
         const qsizetype start = places->starts[place];
         keys.append(QString::fromRawData(places->text.constData() + start, places->starts[place + 1] - start));
     }
