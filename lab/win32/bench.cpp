@@ -720,10 +720,21 @@ Task<> measureCheck(AppController& app, const ui::Window& window, const ServerLi
     int wrong = 0;
     for (const ServerEntry& server : list) {
         const bool silent = server.address == kSilentAddress;
-        wrong += silent ? !servers.health.isUnavailable(server) : servers.health.displayedPing(server) == kLivePing;
+        const std::optional<int> ping = servers.health.displayedPing(server);
+        const bool unavailable = servers.health.isUnavailable(server);
+        if (silent ? !unavailable : ping == kLivePing) {
+            ++wrong;
+            std::fprintf(stderr, "bench: the check judged %s (%s) wrong: ping %s, %s\n", qPrintable(server.name),
+                         qPrintable(server.address), ping ? qPrintable(QString::number(*ping)) : "none",
+                         unavailable ? "unavailable" : "not marked");
+        }
     }
     const auto first = servers.choice.autoPick();
-    wrong += !first || first->address == kSilentAddress;
+    if (!first || first->address == kSilentAddress) {
+        ++wrong;
+        std::fprintf(stderr, "bench: the automatic choice after the check is %s\n",
+                     first ? qPrintable(first->name + " (silent)") : "none");
+    }
     std::printf("check_3000_wrong %d\n", wrong);
     std::fflush(stdout);
 }
