@@ -59,28 +59,32 @@ DeviceCard::DeviceCard(DevicesFlow& flow, const DeviceRecord& device, Action onT
     : flow_(flow), device_(device), onTap_(std::move(onTap))
 {
     kind_ = part(ui::icon(Icon::none, 20)->onTile(38), "kind icon");
-    details_ = new Reveal(part(makeDetails(), "open"));
     firstLine_ = row(12, {kind_, expanded(makeNamePart()), makeStatusPart()});
-    setOnlyChild(part(this, "device"), column(0, {firstLine_, details_})->pad(12, 10));
+    body_ = column(0, {firstLine_});
+    setOnlyChild(part(this, "device"), body_->pad(12, 10));
 }
 
 QWidget* DeviceCard::makeNamePart()
 {
     name_ = label({}, type::kBody.semibold())->lines(1);
     new_ = part(new Badge("новое"_tr, color::kSuccess), "new");
+    flag_ = part(flag({}, {16, 12}), "country");
+    viaVpn_ = part(ui::icon(Icon::lock, 13, color::kMuted), "vpn");
+    setTooltip(viaVpn_, "Подписка обновлялась через VPN — страна не видна"_tr);
+    client_ = label({}, type::kCaption)->lines(1);
+    names_ = column(2, {row(6, {name_, new_}), part(row(6, {flag_, viaVpn_, client_}), "details")});
+    return names_;
+}
+
+void DeviceCard::makeNameField()
+{
     nameField_ =
         new TextField({.helper = "Пустое имя вернёт название по умолчанию"_tr, .autofocus = true, .onSubmit = [this] {
                            saveName();
                        }});
     nameField_->compact()->edit()->setMaxLength(kLongestName);
     nameField_->hide();
-
-    flag_ = part(flag({}, {16, 12}), "country");
-    viaVpn_ = part(ui::icon(Icon::lock, 13, color::kMuted), "vpn");
-    setTooltip(viaVpn_, "Подписка обновлялась через VPN — страна не видна"_tr);
-    client_ = label({}, type::kCaption)->lines(1);
-    return column(2, {row(6, {name_, new_}), named(nameField_, "device name"),
-                      part(row(6, {flag_, viaVpn_, client_}), "details")});
+    names_->insert(1, named(nameField_, "device name"));
 }
 
 QWidget* DeviceCard::makeStatusPart()
@@ -96,7 +100,7 @@ QWidget* DeviceCard::makeStatusPart()
     return row(0, {spinner_, editButtons_, seen_});
 }
 
-QWidget* DeviceCard::makeDetails()
+void DeviceCard::makeDetails()
 {
     auto* table = column(4);
     for (const Fact& fact : factsOf(device_, false, now())) {
@@ -107,7 +111,8 @@ QWidget* DeviceCard::makeDetails()
     rename_ = outlinedButton("Переименовать"_tr, [this] { flow_.startRename(device_); }, Icon::edit)->compact();
     remove_ = outlinedButton("Удалить"_tr, [this] { queueRemoval(); }, Icon::delete_)->compact()->tint(color::kError);
     auto* buttons = wrap(8, {part(rename_, "rename"), part(remove_, "remove")});
-    return column(10, {table, divider(), buttons})->pad(0, 12, 0, 2);
+    details_ = new Reveal(part(column(10, {table, divider(), buttons})->pad(0, 12, 0, 2), "open"));
+    body_->add(details_);
 }
 
 void DeviceCard::setDevice(const DeviceRecord& device, Standing standing, Time now)
@@ -121,11 +126,16 @@ void DeviceCard::setDevice(const DeviceRecord& device, Standing standing, Time n
     showName(standing.isNew, editing);
     showStatus(standing, editing, now);
 
+    const bool open = standing.expanded || editing;
+    if (open && !details_)
+        makeDetails();
+    if (!details_)
+        return;
     showFacts(standing.own, now);
     rename_->setEnabled(!flow_.busy() && !editing);
     remove_->setEnabled(!flow_.busy());
     setShown(remove_, !standing.own);
-    details_->setOpen(standing.expanded || editing);
+    details_->setOpen(open);
 }
 
 void DeviceCard::showName(bool isNew, bool editing)
@@ -134,12 +144,15 @@ void DeviceCard::showName(bool isNew, bool editing)
     setAccessibleName(name_->text());
     setShown(name_, !editing);
     setShown(new_, isNew && !editing);
+    if (editing && !nameField_)
+        makeNameField();
     if (editing && nameField_->isHidden()) {
         nameField_->setHint(deviceDisplayName({.model = device_.model}));
         nameField_->setText(device_.name.value_or(QString()));
         nameField_->edit()->selectAll();
     }
-    setShown(nameField_, editing);
+    if (nameField_)
+        setShown(nameField_, editing);
 
     flag_->setCountry(device_.country.value_or(QString()));
     setShown(flag_, device_.country.has_value());

@@ -14,7 +14,8 @@ class PictureView;
 class Reveal;
 class TextField;
 
-/// One device: its kind, name, program and when it was last seen, over details and buttons that fold out.
+/// One device: its kind, name, program and when it was last seen, over details and buttons that fold out. Those and
+/// the field for its name are made when first wanted, as a long list makes a card for each device that it shows.
 class DeviceCard : public Tappable {
 public:
     /// What the list knows about the device.
@@ -34,8 +35,9 @@ private:
     template <class W>
     W* part(W* widget, const char* name) const;
     QWidget* makeNamePart();
+    void makeNameField();
     QWidget* makeStatusPart();
-    QWidget* makeDetails();
+    void makeDetails();
 
     void showName(bool isNew, bool editing);
     void showStatus(Standing standing, bool editing, Time now);
@@ -46,11 +48,13 @@ private:
     DeviceRecord device_;
     Action onTap_;
 
+    Box* body_;
     Box* firstLine_;
     IconView* kind_;
+    Box* names_;
     Label* name_;
     Badge* new_;
-    TextField* nameField_;
+    TextField* nameField_ = nullptr;
     PictureView* flag_;
     IconView* viaVpn_;
     Label* client_;
@@ -61,10 +65,10 @@ private:
     Label* age_;
     Label* belowAge_;
 
-    Reveal* details_;
+    Reveal* details_ = nullptr;
     std::vector<Label*> facts_;
-    Button* rename_;
-    Button* remove_;
+    Button* rename_ = nullptr;
+    Button* remove_ = nullptr;
 };
 
 }  // namespace kivo::ui

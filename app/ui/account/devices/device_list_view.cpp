@@ -110,10 +110,7 @@ bool DeviceListView::sortList(const DeviceList& list, const std::optional<QStrin
     sortedFrom_ = list;
     sortedFor_ = thisHwid;
     sorted_ = sortDevices(list, thisHwid);
-    kinds_.clear();
-    kinds_.reserve(sorted_.size());
-    for (const DeviceRecord& device : std::as_const(sorted_))
-        kinds_.push_back(deviceKind(device));
+    kinds_ = deviceKinds(sorted_);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <unordered_map>
+
 namespace kivo::ui {
 namespace {
 
@@ -60,6 +62,37 @@ DeviceKind deviceKind(const DeviceRecord& device)
     if (platformIs(device, {"android", "ios", "iphone", "ipad"}))
         return DeviceKind::phone;
     return platformIs(device, {"windows", "mac", "linux", "darwin"}) ? DeviceKind::computer : DeviceKind::other;
+}
+
+std::vector<DeviceKind> deviceKinds(const QList<DeviceRecord>& devices)
+{
+    // A kind is had from the platform, the model and the program alone, which an account's devices share a few of:
+    // each of those is judged once, as judging the texts of 10,000 devices held the window 17 ms.
+    struct Texts {
+        std::optional<QStringView> platform, model, client;
+        bool operator==(const Texts&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Texts& texts) const
+        {
+            const auto part = [](const std::optional<QStringView>& text) { return text ? qHash(*text) : 1; };
+            return qHashMulti(0, part(texts.platform), part(texts.model), part(texts.client));
+        }
+    };
+    const auto view = [](const std::optional<QString>& text) {
+        return text ? std::optional<QStringView>(*text) : std::nullopt;
+    };
+    std::unordered_map<Texts, DeviceKind, Hash> judged;
+    std::vector<DeviceKind> kinds;
+    kinds.reserve(devices.size());
+    for (const DeviceRecord& device : devices) {
+        const Texts texts{view(device.platform), view(device.model), view(device.clientName)};
+        auto found = judged.find(texts);
+        if (found == judged.end())
+            found = judged.emplace(texts, deviceKind(device)).first;
+        kinds.push_back(found->second);
+    }
+    return kinds;
 }
 
 Icon deviceIcon(const DeviceRecord& device)

@@ -7,11 +7,15 @@
 
 #include <QList>
 
+#include <vector>
+
 namespace kivo::ui {
 
 enum class DeviceKind { phone, computer, tv, other };
 
 DeviceKind deviceKind(const DeviceRecord& device);
+/// The kind of each device of a list, in its order.
+std::vector<DeviceKind> deviceKinds(const QList<DeviceRecord>& devices);
 Icon deviceIcon(const DeviceRecord& device);
 QString deviceDisplayName(const DeviceRecord& device);
 /// "Android 14", "Windows 11 (22631)"; empty when nothing is known.

@@ -56,6 +56,10 @@ TEST_F(DeviceCardFacts, OfALongListOnlyTheCardsNearTheViewExistAndTheOpenOneStay
     EXPECT_LT(cardsMade(), 60);
 
     ui.click("device d000");
+    ui.settle();
+    // A card makes its details and its name's field when they are first wanted.
+    EXPECT_EQ(ui.window().findChildren<QWidget*>(QRegularExpression("^open d")).size(), 1);
+    EXPECT_FALSE(ui.has("device name"));
     auto* area = ui::ScrollArea::around(ui.find("device d000"));
     area->scrollTo(area->maxOffset());
     ui.advance(1s);

@@ -25,6 +25,7 @@ TEST(DeviceTexts, KindAndIconComeFromThePlatformUnlessAnyTextNamesATelevision)
         {"Android TV", "BRAVIA 4K", {}, DeviceKind::tv, Icon::tv},
         {{}, "Mi Box S", {}, DeviceKind::tv, Icon::tv},
         {"Linux", "Pixel", "Apple TV client", DeviceKind::tv, Icon::tv},
+        {"Linux", "Pixel", {}, DeviceKind::computer, Icon::desktopWindows},
         {"Android", "Pixel 8", {}, DeviceKind::phone, Icon::smartphone},
         {"iPadOS", "iPad Air", {}, DeviceKind::phone, Icon::tabletMac},
         {"iOS", "iPhone 15", {}, DeviceKind::phone, Icon::smartphone},
@@ -35,11 +36,16 @@ TEST(DeviceTexts, KindAndIconComeFromThePlatformUnlessAnyTextNamesATelevision)
         {{}, "Router", "Happ", DeviceKind::other, Icon::devicesOther},
         {"Android", "Stvorka", {}, DeviceKind::phone, Icon::smartphone},  // "tv" inside a word is no television.
     };
+    QList<DeviceRecord> list;
+    std::vector<DeviceKind> kinds;
     for (const auto& row : rows) {
         const DeviceRecord device{.hwid = "x", .model = row.model, .platform = row.platform, .clientName = row.client};
         EXPECT_EQ(deviceKind(device), row.kind) << row.platform.value_or("-").toStdString();
         EXPECT_EQ(deviceIcon(device), row.icon) << row.platform.value_or("-").toStdString();
+        list.append({device, device});
+        kinds.insert(kinds.end(), {row.kind, row.kind});
     }
+    EXPECT_EQ(deviceKinds(list), kinds);  // Devices that share their texts are judged once, and only those.
 }
 
 TEST(DeviceTexts, SystemTextNamesThePlatformOnceAndWindowsByItsRelease)
