@@ -4,6 +4,8 @@
 #include "app/ui/kit/kit.h"
 #include "app/ui/main/servers/server_menus.h"
 
+#include <charconv>
+
 namespace kivo::ui {
 namespace {
 
@@ -24,7 +26,10 @@ QStringList placeKeys(qsizetype count)
         made->starts.reserve(length + 1);
         for (qsizetype place = 0; place < length; ++place) {
             made->starts.append(made->text.size());
-            made->text += QString::number(place);
+            // Without a text for each number: the text grows while thousands of groups come, when the heap is full.
+            char digits[24];
+            const char* end = std::to_chars(std::begin(digits), std::end(digits), place).ptr;
+            made->text.append(QLatin1StringView(digits, end));
         }
         made->starts.append(made->text.size());
         places = made;
