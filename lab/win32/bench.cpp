@@ -689,7 +689,9 @@ Task<> checkThrough(Servers& servers)
 /// the UI thread and the process, and how many servers it got wrong.
 Task<> measureCheck(AppController& app, const ui::Window& window, const ServerList& labServers)
 {
-    constexpr int kCount = 3000, kLivePing = 1000, kSilentPing = 5;
+    // The live servers' ping is one that no check gives, as its requests end after 8 s: a server that the check passed
+    // in 1,000 ms would be counted as one that it left alone.
+    constexpr int kCount = 3000, kLivePing = 9000, kSilentPing = 5;
     constexpr char kSilentAddress[] = "203.0.113.99";  // The lab loses what is sent there.
     Servers& servers = app.servers;
     servers.subscription.forget();
