@@ -579,9 +579,12 @@ Task<> measureRouteCheck(AppController& app, const ui::Window& window, int count
     app.settings.userRules = kept;
 }
 
-/// Stands in for the programs that run, as the lab has only a few.
+/// Stands in for the programs that run, as the lab has only a few. It gives them in a later turn than the one that
+/// asked, as the app's own listing does, which waits for a program's output: the picker opens in one turn and fills in
+/// another.
 Task<RunningPrograms> standInPrograms(int count)
 {
+    co_await delay(0ms);
     RunningPrograms running;
     for (int n = 0; n < count; ++n)
         (n % 5 ? running.user : running.system).append(QString("Program %1.exe").arg(n));
