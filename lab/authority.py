@@ -1,4 +1,5 @@
-"""The lab's certificate authority: the only one that programs in the lab trust. Its key is never written down."""
+"""The lab's certificate authority, the only one that programs in the lab trust, and strangers that nobody trusts. Their
+keys are never written down."""
 
 import datetime
 import ipaddress
@@ -26,11 +27,14 @@ def _alternative_name(name):
 
 
 class Authority:
-    NAME = "KivoVPN lab"
+    def __init__(self, name="KivoVPN lab", trusted=True):
+        self._name, self._key = name, ec.generate_private_key(ec.SECP256R1())
+        root = self._sign(name, self._key, [x509.BasicConstraints(ca=True, path_length=0)])
+        if trusted:
+            self._trust(root)
 
-    def __init__(self):
-        self._key = ec.generate_private_key(ec.SECP256R1())
-        root = self._sign(self.NAME, self._key, [x509.BasicConstraints(ca=True, path_length=0)])
+    @staticmethod
+    def _trust(root):
         trusted = SCRATCH / "trusted"
         trusted.mkdir()
         (trusted / "ca-certificates.crt").write_bytes(root.public_bytes(_PEM))
@@ -59,7 +63,7 @@ class Authority:
     def _sign(self, common_name, key, extensions):
         now = datetime.datetime.now(datetime.timezone.utc)
         builder = x509.CertificateBuilder(
-            issuer_name=_subject(self.NAME),
+            issuer_name=_subject(self._name),
             subject_name=_subject(common_name),
             public_key=key.public_key(),
             serial_number=x509.random_serial_number(),

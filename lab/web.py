@@ -9,6 +9,8 @@ from typing import Optional
 from aiohttp import web
 from yarl import URL
 
+from .authority import Authority
+
 
 @dataclasses.dataclass
 class Request:
@@ -117,6 +119,10 @@ class Web:
             self._addresses.add(address)
             self._background.run(web.TCPSite(self._runner, address, 443, ssl_context=context).start())
             self._background.run(web.TCPSite(self._runner, address, 80).start())
+
+    def present_stranger(self, name):
+        """The name, pointed at one of the lab's web addresses, gets a certificate of an authority that nobody trusts."""
+        self._contexts[name] = Authority(name="Stranger", trusted=False).server_context([name])
 
     def _choose_certificate(self, connection, name, _):
         if name in self._contexts:

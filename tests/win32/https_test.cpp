@@ -102,10 +102,16 @@ TEST_F(HttpsTest, ThousandsAtOnceAllSucceed)
         ASSERT_THAT(text, HasSubstr("ip=192.168."));
 }
 
-TEST_F(HttpsTest, CertificateForAnotherNameFailsOnEachRoute)
+TEST_F(HttpsTest, CertificateThatDoesNotProveTheNameFailsOnEachRoute)
 {
-    for (const HttpRoute& route : {HttpRoute{}, fixedAddress, startCore()})
-        EXPECT_THAT(trace("impostor.test", route), StartsWith("failed: The host name did not match"));
+    const std::pair<const char*, const char*> hosts[] = {
+        {"impostor.test", "failed: The host name did not match"},                // Its certificate is for another name.
+        {"stranger.test", "failed: The issuer certificate could not be found"},  // Its authority is nobody's.
+    };
+    for (const HttpRoute& route : {HttpRoute{}, fixedAddress, startCore()}) {
+        for (const auto& [host, failure] : hosts)
+            EXPECT_THAT(trace(host, route), StartsWith(failure)) << host;
+    }
 }
 
 }  // namespace

@@ -195,6 +195,10 @@ public:
                 QSslSocket& socket = line.made();
                 QSslConfiguration configuration = socket.sslConfiguration();
                 configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+                // The system's chain engine trusts the system's roots by itself. Qt would also copy its own list of
+                // them into a store of each socket, and open the system's store for each handshake, which Wine reads
+                // from the registry each time.
+                configuration.setCaCertificates({});
                 socket.setSslConfiguration(configuration);
                 socket.setPeerVerifyMode(QSslSocket::VerifyPeer);
                 socket.setPeerVerifyName(serverName);
