@@ -2,6 +2,13 @@
 
 if(NOT WIN32)
     set(qt_test_component Test)
+elseif(DEFINED CACHE{Qt6_DIR} AND NOT Qt6_DIR MATCHES "^${KIVO_QT}/")
+    # Qt was built anew, as its recipe changed: the build folder forgets where it found the old one.
+    get_cmake_property(cached CACHE_VARIABLES)
+    list(FILTER cached INCLUDE REGEX "^Qt6.*_DIR$")
+    foreach(variable IN LISTS cached)
+        unset(${variable} CACHE)
+    endforeach()
 endif()
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Widgets ${qt_test_component})
 

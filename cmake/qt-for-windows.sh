@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds Qt for Windows from Debian's source package into the folder named by $1, and unpacks the QR code
-# generator's source beside it. `./dev` keys its cache by this file's hash, so any change here means a new build.
+# generator's source beside it, with the patches of qt-patches/. `./dev` keys its cache by the hash of this file and the
+# patches, so any change to them means a new build.
 set -euo pipefail
 
+patches=$(cd "$(dirname "$0")/qt-patches" && pwd)
 prefix=$1
 work=$prefix.work
 rm -rf "$work" "$prefix"
@@ -25,6 +27,10 @@ apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$wor
 
 mkdir "$prefix/qrcodegen"
 tar -xf qr-code-generator_*.orig.tar.* -C "$prefix/qrcodegen" --strip-components=2 --wildcards '*/cpp/qrcodegen.*'
+
+for patch in "$patches"/*.patch; do
+    patch -d qt6-base-*/ -p1 --forward --quiet <"$patch"
+done
 
 cmake -S qt6-base-*/ -B build -G Ninja \
     -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64 \
