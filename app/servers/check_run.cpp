@@ -14,11 +14,19 @@ constexpr int kProbesSettingUp = 64;
 constexpr Duration kSettingUp = 3s;
 /// Probes started in one turn of the event loop: each start costs the UI thread a little, a hundred at once too much.
 constexpr int kStartsPerTurn = 8;
+/// The retries may set up at once as many probes as the first pass set up in this share of their longer limit, which
+/// the CPU would take in that time. The first pass's places are fewer, and silent servers, many among the retries, hold
+/// them without using the CPU: of 300 silent retries, the last would start 14 s after the first.
+constexpr Duration kRetriesSettingUp = kLongProbe.connect / 3;
 
 }  // namespace
 
 CheckRun::CheckRun(Network& network, ServerHealth& health, ServerList servers, Generation::Ticket ticket)
-    : network_(network), health_(health), servers_(std::move(servers)), ticket_(std::move(ticket))
+    : network_(network),
+      health_(health),
+      servers_(std::move(servers)),
+      ticket_(std::move(ticket)),
+      places_(kProbesSettingUp)
 {}
 
 Task<> CheckRun::checkThroughPorts(ProbePorts ports, RenewableTimeLimit limit)
@@ -36,7 +44,10 @@ Task<> CheckRun::checkThroughPorts(ProbePorts ports, RenewableTimeLimit limit)
             health_.recordUncheckable(servers_[i]);
     }
     started_ = targets.size();
+    const Stopwatch firstPass;
     co_await probeAll(targets, kShortProbe);
+    const qint64 passTime = std::max<qint64>(firstPass.elapsed().count(), 1);
+    places_ = int(std::max<qint64>(places_, passed_ * kRetriesSettingUp.count() / passTime));
     if (fastest_ && !failures_.isEmpty())
         co_await retryFailures();
 }
@@ -80,7 +91,7 @@ Task<> CheckRun::probeAll(QList<Target> targets, ProbeLimits limits)
     for (const Target& target : targets) {
         if (!probes.empty() && probes.size() % kStartsPerTurn == 0)
             co_await delay(0ms);
-        while (settingUp_ >= kProbesSettingUp) {
+        while (settingUp_ >= places_) {
             const Promise<> freed = setUpEnded_.emplace();
             co_await freed.wait();
         }
@@ -109,7 +120,7 @@ Task<> CheckRun::probe(Target target, ProbeLimits limits)
 
 Task<bool> CheckRun::checkRequest()
 {
-    co_return (co_await probeSettingUp(fastest_->port, kShortProbe, kProbesSettingUp)).has_value();
+    co_return (co_await probeSettingUp(fastest_->port, kShortProbe, places_)).has_value();
 }
 
 /// Holds so many of the places of probes setting up until the probe ends, or for `kSettingUp` at most.

@@ -55,6 +55,7 @@ private:
     qsizetype passed_ = 0;
     qsizetype retried_ = 0;
     bool checkFailed_ = false;
+    int places_;  ///< Of probes setting up at once.
     int settingUp_ = 0;
     std::optional<Promise<>> setUpEnded_;  ///< While a probe waits for one to end.
 };

@@ -21,7 +21,9 @@ struct Checking : TestServers, testing::Test {
         servers.catalog.setPing("a:443", 10);
         servers.catalog.setPing("b:443", 20);
         network.serve(operator_profile::kConnectivityHost, [this](const FakeNetwork::Request& request) {
-            QList<int>& times = answerTimes[cores.serverBehind(request.dial.proxyPort.value())];
+            const QString server = cores.serverBehind(request.dial.proxyPort.value());
+            askedAt[server].append(clock.now());
+            QList<int>& times = answerTimes[server];
             const int time = times.size() > 1 ? times.takeFirst() : times.value(0, kNever);
             return Reply{.status = 302, .headers = {{"location", "/"}}, .delay = Duration(time)};
         });
@@ -43,6 +45,8 @@ struct Checking : TestServers, testing::Test {
     static constexpr int kNever = 1'000'000, kSlow = 5000, kMany = 500;
     /// How long the requests through each server take, in turn; the last one stays.
     QMap<QString, QList<int>> answerTimes;
+    /// When each server was asked, in turn.
+    QMap<QString, QList<Time>> askedAt;
 };
 
 TEST_F(Checking, TheFasterOfTwoRequestsOnOneConnectionReplacesThePing)
@@ -253,6 +257,35 @@ TEST_F(Checking, EveryServerOfALongListIsProbedAndTheSilentOnesAreMarked)
         EXPECT_EQ(marked, silent) << count;
         const QString first = servers.choice.autoCandidates().value(0).address;
         EXPECT_NE(answerTimes.value(first).value(0), kNever) << first.toStdString();
+    }
+}
+
+/// Silent servers hold the places of probes that set up without using the CPU. When the first pass has shown that the
+/// CPU can take all the retries at once, they must not wait for each other's time-outs.
+TEST_F(Checking, TheRetriesOfSilentServersStartTogetherWhenTheCpuCanTakeThem)
+{
+    ServerList list;
+    QStringList silent;
+    for (int n = 0; n < 2000; ++n) {
+        const QString name = QString("s%1").arg(n);
+        list.append(serverAt(name));
+        answerTimes[name] = {n % 10 == 0 ? kNever : 80};
+        if (n % 10 == 0)
+            silent.append(name);
+    }
+    servers.catalog.setServers(list);
+    for (int n = 0; n < 2000; ++n)
+        servers.catalog.setPing(QString("s%1:443").arg(n), 100);
+    check();
+
+    ASSERT_TRUE(summarySays("passed 1800 of 2000 in \\d+ ms, more tries for 200$")) << log.lines.last().toStdString();
+    EXPECT_EQ(unavailable(list), 200);
+    for (const int pass : {1, 2}) {  // The first pass starts its probes as the CPU takes them.
+        QList<Time> starts;
+        for (const QString& name : silent)
+            starts.append(askedAt.value(name).value(pass));
+        const auto [first, last] = std::ranges::minmax(starts);
+        EXPECT_LT(last - first, 1s) << "retry pass " << pass;
     }
 }
 
