@@ -94,8 +94,9 @@ TEST_F(HttpsTest, SucceedsByEachRoute)
     EXPECT_THAT(trace(operator_profile::kTraceAddresses[1], {}), HasSubstr("ip=192.168."));
 }
 
-// Wine's TLS was seen to break when two threads set up TLS at once, after which every set-up of the process failed.
-// Under Wine each set-up costs milliseconds, so the last of them waits for thousands of others.
+// Sockets set up their TLS on several threads, and Wine's TLS breaks when two set it up at once unless its calls take
+// turns; some set-ups then fail with "Internal error". Under Wine each set-up costs milliseconds, so the last of them
+// waits for thousands of others.
 TEST_F(HttpsTest, ThousandsAtOnceAllSucceed)
 {
     for (const std::string& text : traces(operator_profile::kTraceHost, {}, 2000, 4min))

@@ -12,20 +12,22 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace kivo {
 namespace {
 
-/// The thread on which sockets do their work, with the commands that the UI thread gives them, in order. Setting up
+/// A thread on which sockets do their work, with the commands that the UI thread gives them, in order. Setting up
 /// TLS costs milliseconds of CPU apiece under Wine, and a check through thousands of servers sets up thousands at
 /// once: on the UI thread that held the window. Made on first use and kept for the process, as a thread cannot be
 /// joined safely while the module unloads.
 ///
-/// One thread, not one for each core: Wine's TLS keeps its sessions' handles in one table, which two threads setting up
-/// TLS at once were seen to corrupt; in two of five checks through 3,000 servers so many set-ups then failed ("Internal
-/// error") that the check marked nothing. Under Wine that check took 138 s on one thread where it took about 100 s on
-/// two; under Windows it was not measured.
+/// A few threads, each socket on one of them in turn. On one, a check through 3,000 servers spent some 40 s on the TLS
+/// of its first pass under Wine, most of it in the socket calls around each handshake, which threads make side by side.
+/// The TLS calls themselves take turns (cmake/qt-patches/sspi-turns.patch): Wine's TLS keeps its sessions' handles in
+/// one table, which two threads setting up TLS at once were seen to corrupt ("Internal error").
 ///
 /// Qt's posted events are the wrong road for those commands: Windows tells a socket's events by messages, and while a
 /// thread's queue is never without one, as with a hundred sockets setting up TLS, Qt hands on posted events only when
@@ -34,10 +36,18 @@ namespace {
 /// has none.
 class SocketThread : private QAbstractNativeEventFilter {
 public:
-    static SocketThread& instance()
+    /// The thread for a new socket. From the UI thread.
+    static SocketThread& next()
     {
-        static auto* thread = new SocketThread;  // Never destroyed: see above.
-        return *thread;
+        static const int count = std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
+        static auto* const threads = [] {  // Never destroyed: see above.
+            auto* made = new std::vector<SocketThread*>;
+            for (int n = 0; n < count; ++n)
+                made->push_back(new SocketThread);
+            return made;
+        }();
+        static unsigned turn = 0;
+        return *(*threads)[turn++ % count];
     }
 
     /// From the UI thread.
@@ -52,6 +62,8 @@ public:
     }
 
 private:
+    static constexpr int kMostThreads = 4;  // In that check each of four was on the CPU for under half the time.
+
     SocketThread()
     {
         auto* thread = new QThread;
@@ -161,7 +173,7 @@ private:
 /// there comes back in order.
 class QtSocket final : public Socket {
 public:
-    QtSocket() : line_(std::make_shared<Line>(SocketThread::instance(), this)) {}
+    QtSocket() : line_(std::make_shared<Line>(SocketThread::next(), this)) {}
 
     ~QtSocket() override
     {
