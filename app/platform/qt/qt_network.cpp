@@ -24,10 +24,10 @@ namespace {
 /// once: on the UI thread that held the window. Made on first use and kept for the process, as a thread cannot be
 /// joined safely while the module unloads.
 ///
-/// A few threads, each socket on one of them in turn. On one, a check through 3,000 servers spent some 40 s on the TLS
-/// of its first pass under Wine, most of it in the socket calls around each handshake, which threads make side by side.
-/// The TLS calls themselves take turns (cmake/qt-patches/sspi-turns.patch): Wine's TLS keeps its sessions' handles in
-/// one table, which two threads setting up TLS at once were seen to corrupt ("Internal error").
+/// A few threads, each socket on the one with the fewest. On one, a check through 3,000 servers spent some 40 s on the
+/// TLS of its first pass under Wine, most of it in the socket calls around each handshake, which threads make side by
+/// side. The TLS calls themselves take turns (cmake/qt-patches/sspi-turns.patch): Wine's TLS keeps its sessions'
+/// handles in one table, which two threads setting up TLS at once were seen to corrupt ("Internal error").
 ///
 /// Qt's posted events are the wrong road for those commands: Windows tells a socket's events by messages, and while a
 /// thread's queue is never without one, as with a hundred sockets setting up TLS, Qt hands on posted events only when
@@ -36,19 +36,22 @@ namespace {
 /// has none.
 class SocketThread : private QAbstractNativeEventFilter {
 public:
-    /// The thread for a new socket. From the UI thread.
-    static SocketThread& next()
+    /// The thread for a new socket, until `release`: the one with the fewest sockets, or a new one while each has
+    /// many, as each thread costs memory. From the UI thread, as `release`.
+    static SocketThread& take()
     {
-        static const int count = std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
-        static auto* const threads = [] {  // Never destroyed: see above.
-            auto* made = new std::vector<SocketThread*>;
-            for (int n = 0; n < count; ++n)
-                made->push_back(new SocketThread);
-            return made;
-        }();
-        static unsigned turn = 0;
-        return *(*threads)[turn++ % count];
+        static auto* const threads = new std::vector<SocketThread*>;  // Never destroyed: see above.
+        static const auto most = size_t(std::clamp(QThread::idealThreadCount(), 1, kMostThreads));
+        const auto least = std::ranges::min_element(*threads, {}, &SocketThread::sockets_);
+        SocketThread* const chosen =
+            least == threads->end() || ((*least)->sockets_ >= kSocketsBeforeAnother && threads->size() < most)
+                ? threads->emplace_back(new SocketThread)
+                : *least;
+        ++chosen->sockets_;
+        return *chosen;
     }
+
+    void release() { --sockets_; }
 
     /// From the UI thread.
     void post(std::function<void()> command)
@@ -63,6 +66,8 @@ public:
 
 private:
     static constexpr int kMostThreads = 4;  // In that check each of four was on the CPU for under half the time.
+    /// A connect's few sockets stay on one.
+    static constexpr int kSocketsBeforeAnother = 64;
 
     SocketThread()
     {
@@ -110,6 +115,7 @@ private:
     std::mutex lock_;
     std::deque<std::function<void()>> commands_;
     bool wakeUpPosted_ = false;
+    int sockets_ = 0;  // On the UI thread.
 };
 
 /// What the socket thread tells the UI thread, in the order told. It is taken a few milliseconds' worth a turn: the
@@ -173,10 +179,11 @@ private:
 /// there comes back in order.
 class QtSocket final : public Socket {
 public:
-    QtSocket() : line_(std::make_shared<Line>(SocketThread::next(), this)) {}
+    QtSocket() : line_(std::make_shared<Line>(SocketThread::take(), this)) {}
 
     ~QtSocket() override
     {
+        line_->thread.release();
         line_->front = nullptr;
         line_->post([](Line& line) {
             if (line.socket) {
