@@ -84,6 +84,13 @@ class Host:
         return await self.handle(request)
 
 
+def _http_context(authority, name):
+    """Names the one protocol that the hosts speak to a client that asks, as web servers do."""
+    context = authority.server_context([name])
+    context.set_alpn_protocols(["http/1.1"])
+    return context
+
+
 class Web:
     """Serves each host name on an address of its own, over HTTP and HTTPS."""
 
@@ -112,7 +119,7 @@ class Web:
     def _listen(self, name):
         if name in self._contexts:
             return
-        context = self._contexts[name] = self._authority.server_context([name])
+        context = self._contexts[name] = _http_context(self._authority, name)
         context.sni_callback = self._choose_certificate
         address = self._network.address_of(name)
         if address not in self._addresses:
@@ -122,7 +129,7 @@ class Web:
 
     def present_stranger(self, name):
         """The name, pointed at one of the lab's web addresses, gets a certificate of an authority that nobody trusts."""
-        self._contexts[name] = Authority(name="Stranger", trusted=False).server_context([name])
+        self._contexts[name] = _http_context(Authority(name="Stranger", trusted=False), name)
 
     def _choose_certificate(self, connection, name, _):
         if name in self._contexts:

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -101,6 +103,18 @@ TEST_F(HttpsTest, ThousandsAtOnceAllSucceed)
 {
     for (const std::string& text : traces(operator_profile::kTraceHost, {}, 2000, 4min))
         ASSERT_THAT(text, HasSubstr("ip=192.168."));
+}
+
+// The sockets ask for HTTP/1.1 by ALPN, which Qt's Windows backend sends only when built for it.
+TEST_F(HttpsTest, AsksForHttp11ByAlpn)
+{
+    QSslSocket socket;
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+    socket.setSslConfiguration(configuration);
+    socket.connectToHostEncrypted(operator_profile::kTraceHost, 443);
+    ASSERT_TRUE(socket.waitForEncrypted(30'000)) << socket.errorString().toStdString();
+    EXPECT_EQ(socket.sslConfiguration().nextNegotiatedProtocol(), "http/1.1");
 }
 
 TEST_F(HttpsTest, CertificateThatDoesNotProveTheNameFailsOnEachRoute)
