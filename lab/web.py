@@ -85,9 +85,11 @@ class Host:
 
 
 def _http_context(authority, name):
-    """Names the one protocol that the hosts speak to a client that asks, as web servers do."""
+    """As web servers do: names the one protocol that the hosts speak to a client that asks, and agrees on a cheap key
+    exchange, P-256, which every TLS client has, whatever this machine's OpenSSL prefers."""
     context = authority.server_context([name])
     context.set_alpn_protocols(["http/1.1"])
+    context.set_ecdh_curve("prime256v1")  # Debian's Python names one group only.
     return context
 
 

@@ -8,6 +8,7 @@ import urllib.request
 import pytest
 
 from lab.network import CARD_ADDRESS, GATEWAY
+from lab.profile import OPERATOR
 from lab.waiting import wait_until
 
 SYSTEM = r"C:\windows\system32"
@@ -22,6 +23,17 @@ def test_hosts_are_trusted_and_see_the_caller(lab):
         urllib.request.urlopen(os.environ["KIVO_TRACE_URL"])
     urllib.request.urlopen(os.environ["KIVO_TRACE_URL"]).close()
     assert len(lab.hosts.trace.requests) == 3
+
+
+def test_hosts_agree_on_the_key_exchange_of_web_servers(lab):
+    """Not on what this machine's OpenSSL prefers: on one that puts P-384 first, each handshake cost the hosts some
+    4 ms and bound a check through thousands of servers."""
+    host = OPERATOR["traceHost"]
+    hello = subprocess.run(
+        ["openssl", "s_client", "-connect", f"{lab.network.address_of(host)}:443", "-servername", host,
+         "-groups", "P-384:P-256:X25519"],
+        input="", capture_output=True, text=True, timeout=30).stdout
+    assert "Server Temp Key: ECDH, prime256v1, 256 bits" in hello
 
 
 def test_stand_ins_answer_as_windows_programs_do(lab):
