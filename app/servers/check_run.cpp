@@ -9,9 +9,13 @@ constexpr Duration kPausesBeforeRetries[] = {0ms, 1500ms};
 /// paced too, and a pass's check request takes all the places while it runs: if retries starved it, the run would blame
 /// the user's network and mark no server.
 constexpr int kProbesSettingUp = 64;
-/// A probe counts as setting up until it ends, or for this long at most: a silent server keeps its probe waiting
-/// without using the CPU, and must not hold back the others.
-constexpr Duration kSettingUp = 3s;
+/// A probe counts as setting up until it ends, or for so many times as long as the probes that passed lately took,
+/// within these bounds: a silent server keeps its probe waiting without using the CPU, and must not hold back the
+/// others. Where set-ups are quick, a silent tenth held most of the places for the whole 3 s (300 silent servers in a
+/// first pass of some 17 s, some 50 of the 64); where they are slow, as on a busy processor, they hold a place as long
+/// as set-ups take.
+constexpr Duration kShortestSetUp = 1s, kLongestSetUp = 3s;
+constexpr int kSetUpsPerHold = 3;
 /// Probes started in one turn of the event loop: each start costs the UI thread a little, a hundred at once too much.
 constexpr int kStartsPerTurn = 8;
 /// The retries may set up at once as many probes as the first pass set up in this share of their longer limit, which
@@ -123,7 +127,8 @@ Task<bool> CheckRun::checkRequest()
     co_return (co_await probeSettingUp(fastest_->port, kShortProbe, places_)).has_value();
 }
 
-/// Holds so many of the places of probes setting up until the probe ends, or for `kSettingUp` at most.
+/// Holds so many of the places of probes setting up until the probe ends, or at most a few times as long as the set-ups
+/// that passed lately took.
 Task<std::optional<int>> CheckRun::probeSettingUp(quint16 port, ProbeLimits limits, int places)
 {
     settingUp_ += places;
@@ -135,10 +140,20 @@ Task<std::optional<int>> CheckRun::probeSettingUp(quint16 port, ProbeLimits limi
         if (setUpEnded_)
             std::exchange(setUpEnded_, std::nullopt)->resolve();
     };
+    const Stopwatch took;
     Timer setUp;
-    setUp.startOnce(kSettingUp, setUpEnds);
+    setUp.startOnce(typicalSetUp_ ? std::clamp(*typicalSetUp_ * kSetUpsPerHold, kShortestSetUp, kLongestSetUp)
+                                  : kLongestSetUp,
+                    setUpEnds);
     const auto time = co_await orNone(httpProbeThroughProxy(network_, port, limits));
     setUpEnds();
+    if (time) {
+        // Quick to follow set-ups that slow down, as the processor gets busy, lest live probes leave their places to
+        // more than it can take; slow to follow those that speed up.
+        const Duration last = took.elapsed();
+        const Duration typical = typicalSetUp_.value_or(last);
+        typicalSetUp_ = typical + (last - typical) / (last > typical ? 2 : 16);
+    }
     co_return time;
 }
 

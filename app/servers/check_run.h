@@ -57,7 +57,8 @@ private:
     bool checkFailed_ = false;
     int places_;  ///< Of probes setting up at once.
     int settingUp_ = 0;
-    std::optional<Promise<>> setUpEnded_;  ///< While a probe waits for one to end.
+    std::optional<Promise<>> setUpEnded_;   ///< While a probe waits for one to end.
+    std::optional<Duration> typicalSetUp_;  ///< Of the probes that passed, weighted to the latest.
 };
 
 }  // namespace kivo

@@ -280,6 +280,11 @@ TEST_F(Checking, TheRetriesOfSilentServersStartTogetherWhenTheCpuCanTakeThem)
 
     ASSERT_TRUE(summarySays("passed 1800 of 2000 in \\d+ ms, more tries for 200$")) << log.lines.last().toStdString();
     EXPECT_EQ(unavailable(list), 200);
+    QList<Time> firstPass;  // Where set-ups are quick, the silent ones hold their places only a little longer.
+    for (const auto& [name, asked] : askedAt.asKeyValueRange())
+        firstPass.append(asked.value(0));
+    const auto [first, last] = std::ranges::minmax(firstPass);
+    EXPECT_LT(last - first, 10s) << "first pass";
     for (const int pass : {1, 2}) {  // The first pass starts its probes as the CPU takes them.
         QList<Time> starts;
         for (const QString& name : silent)
