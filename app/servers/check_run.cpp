@@ -11,9 +11,9 @@ constexpr Duration kPausesBeforeRetries[] = {0ms, 1500ms};
 constexpr int kProbesSettingUp = 64;
 /// A probe counts as setting up until it ends, or for so many times as long as the probes that passed lately took,
 /// within these bounds: a silent server keeps its probe waiting without using the CPU, and must not hold back the
-/// others. Where set-ups are quick, a silent tenth held most of the places for the whole 3 s (300 silent servers in a
-/// first pass of some 17 s, some 50 of the 64); where they are slow, as on a busy processor, they hold a place as long
-/// as set-ups take.
+/// others. Where set-ups are quick, a silent tenth held most of the places for the whole 3 s (300 silent servers
+/// through a first pass of some 25 s, some 40 of the 64); where they are slow, as on a busy processor, they hold a
+/// place as long as set-ups take.
 constexpr Duration kShortestSetUp = 1s, kLongestSetUp = 3s;
 constexpr int kSetUpsPerHold = 3;
 /// Probes started in one turn of the event loop: each start costs the UI thread a little, a hundred at once too much.
