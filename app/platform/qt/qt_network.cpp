@@ -12,7 +12,16 @@
 #include <QTcpServer>
 #include <QThread>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <vector>
 
@@ -351,6 +360,67 @@ private:
     bool peerClosed_ = false;
 };
 
+/// A loopback port that a bound socket holds until it is destroyed. A Qt listener would do at two to three times the
+/// cost under Wine, some 1.3 s for the 3,000 ports of a check: it also listens, and watches for connections.
+class HeldPort {
+public:
+    HeldPort()
+    {
+#ifdef Q_OS_WIN
+        static const bool started = [] {
+            WSADATA data;
+            return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        }();
+        if (!started) {
+            error_ = WSASYSNOTREADY;
+            return;
+        }
+#endif
+        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        auto length = Length(sizeof address);
+        if (socket_ == kNoSocket || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            error_ = lastError();
+        else
+            port_ = ntohs(address.sin_port);
+    }
+
+    ~HeldPort()
+    {
+        if (socket_ != kNoSocket)
+            closeSocket(socket_);
+    }
+
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+
+    /// None when the system gave none.
+    std::optional<quint16> port() const { return port_; }
+    QString errorText() const { return qt_error_string(error_); }
+
+private:
+#ifdef Q_OS_WIN
+    using Handle = SOCKET;
+    using Length = int;
+    static constexpr Handle kNoSocket = INVALID_SOCKET;
+    static int lastError() { return WSAGetLastError(); }
+    static void closeSocket(Handle socket) { closesocket(socket); }
+#else
+    using Handle = int;
+    using Length = socklen_t;
+    static constexpr Handle kNoSocket = -1;
+    static int lastError() { return errno; }
+    static void closeSocket(Handle socket) { ::close(socket); }
+#endif
+
+    Handle socket_ = kNoSocket;
+    std::optional<quint16> port_;
+    int error_ = 0;
+};
+
 QList<IpAddress> toIpAddresses(const QList<QHostAddress>& addresses)
 {
     QList<IpAddress> result;
@@ -428,23 +498,22 @@ QList<quint16> QtNetwork::reserveLocalPorts(int count)
 
     QList<quint16> ports;
     QList<quint16> recent;
-    std::deque<QTcpServer> listeners;  // All stay open to the end: the system gives each a port of its own.
+    std::deque<HeldPort> held;  // All stay open to the end: the system gives each a port of its own.
     while (ports.size() < count) {
-        QTcpServer& listener = listeners.emplace_back();
-        if (listener.listen(QHostAddress::LocalHost)) {
-            const quint16 port = listener.serverPort();
+        const HeldPort& holder = held.emplace_back();
+        if (const auto port = holder.port()) {
             const std::scoped_lock lock(portsLock_);
-            if (recentPorts_.contains(port)) {
-                recent.append(port);
+            if (recentPorts_.contains(*port)) {
+                recent.append(*port);
             } else {
-                ports.append(port);
-                recentPorts_.insert(port);  // At once, so that a reservation on another thread passes it over.
-                portsHandedOut_.push_back({port, now});
+                ports.append(*port);
+                recentPorts_.insert(*port);  // At once, so that a reservation on another thread passes it over.
+                portsHandedOut_.push_back({*port, now});
             }
             continue;
         }
         if (ports.size() + recent.size() < count)
-            throw NetworkError(listener.errorString());
+            throw NetworkError(holder.errorText());
         ports += recent.first(count - ports.size());
         break;
     }
