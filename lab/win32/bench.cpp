@@ -776,7 +776,9 @@ Task<> measure(AppController& app, ui::Window& window)
     stage("split page");  // Before the long list, whose pings would go on meanwhile.
     co_await measureSplitPage(app, window, 1000);
     co_await measureSplitPage(app, window, 10000);
-    stage("sharing card");
+    stage("devices");
+    co_await measureDevicesPage(app, window, 1000);
+    co_await measureDevicesPage(app, window, 10'000);
     // A connection that the lab cannot give leaves the rest to measure.
     if (const auto failure = co_await failureOf(measureLanAllowing(app, window)))
         std::fprintf(stderr, "bench: the sharing card was not measured: %s\n", failure->text().toUtf8().constData());
@@ -788,12 +790,9 @@ Task<> measure(AppController& app, ui::Window& window)
     co_await measurePicker(app, window, 10000);
     stage("check");
     co_await measureCheck(app, window, labServers);
-    // The stages of 10,000 servers or devices come last. Under Wine the heap has no low-fragmentation front end: after
+    // The stages of 10,000 servers and more come last. Under Wine the heap has no low-fragmentation front end: after
     // them it holds some 12,000 free blocks over 4 KB, which every larger allocation walks, and the TLS of the stages
-    // above would be measured at a fraction of its speed, and the frames of the picker at up to twice their time.
-    stage("devices");
-    co_await measureDevicesPage(app, window, 1000);
-    co_await measureDevicesPage(app, window, 10'000);
+    // above would be measured at a fraction of its speed.
     stage("applying");
     measureApplying(servers.subscription, "apply_1000", 1000);
     measureApplying(servers.subscription, "apply_10000", 10000);
