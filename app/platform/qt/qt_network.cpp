@@ -482,7 +482,7 @@ QList<quint16> QtNetwork::reserveLocalPorts(int count)
     // A port stays free from here until the core that is given it listens there, and the system may hand it out
     // again meanwhile. Given to two of our cores, one would fail to start or, where the system lets both listen,
     // carry the other's traffic: so a port handed out lately is handed out again only when the system has no other.
-    // The lock is held for the bookkeeping of one port at a time, never over a listen: a check reserves a port for
+    // The lock is held for the bookkeeping of one port at a time, never over a bind: a check reserves a port for
     // each of thousands of servers on a worker, and a connect that asks for its three meanwhile waits on the UI thread.
     constexpr auto kHandOverTime = 60s;
     constexpr std::size_t kMostRemembered = 4096;
