@@ -5,6 +5,7 @@
 #include "app/base/system_clock.h"
 #include "app/controller/route_check.h"
 #include "app/controller/startup.h"
+#include "app/core/settings_document.h"
 #include "app/corecfg/core_refusals.h"
 #include "app/corecfg/route_check.h"
 #include "app/corecfg/template_rules.h"
@@ -119,6 +120,28 @@ Task<> measureStall(const ui::Window& window, const char* name, Start start)
     tick();
     report(name, probe.stop());
     report((QByteArray(name) + "_timer").constData(), longestPause);
+}
+
+/// Runs stages that must leave the settings as they found them: what one left, such as a long list, would weigh on
+/// every stage after it. The devices page's stage once left its 10,000 devices known, and the picker's frames, measured
+/// later, took 9.8 ms at the 95th percentile under Wine rather than 4.9.
+template <typename Stages>
+Task<> keepingSettings(const AppController& app, const char* what, Stages stages)
+{
+    const Json before = settingsDocument(app.settings);
+    co_await stages();
+    const Json after = settingsDocument(app.settings);
+    QStringList changed;
+    for (const auto& [key, value] : after.items()) {
+        if (key != "usage" && (!before.contains(key) || before[key] != value))  // The traffic of their connects.
+            changed.append(QString::fromStdString(key));
+    }
+    for (const auto& [key, value] : before.items()) {
+        if (!after.contains(key))
+            changed.append(QString::fromStdString(key));
+    }
+    if (!changed.isEmpty())
+        throw Error(QString("the stages of %1 left settings changed: %2").arg(what, changed.join(", ")));
 }
 
 /// A thousand servers take minutes to ping one by one, so the work is measured while that may still go on.
@@ -458,7 +481,8 @@ DeviceList accountDevices(int count)
 /// there, so the page keeps the cached list and says under it that it could not be fetched again.
 Task<> measureDevicesPage(AppController& app, ui::Window& window, int count)
 {
-    const auto kept = std::pair(app.settings.cabinetRefresh, app.settings.devices);
+    const auto kept = std::tuple(app.settings.cabinetRefresh, app.settings.devices, app.settings.devicesKnown,
+                                 app.settings.devicesNew);
     app.settings.cabinetRefresh = "bench";
     app.settings.devices = accountDevices(count);
     const QByteArray opened = "devices_" + QByteArray::number(count) + "_open";
@@ -497,7 +521,10 @@ Task<> measureDevicesPage(AppController& app, ui::Window& window, int count)
         QApplication::sendEvent(&window, &escape);  // Nothing waits to be removed, so the page closes at once.
         co_await delay(1s);
     }
-    std::tie(app.settings.cabinetRefresh, app.settings.devices) = kept;
+    // The page makes the devices it shows known.
+    std::tie(app.settings.cabinetRefresh, app.settings.devices, app.settings.devicesKnown, app.settings.devicesNew) =
+        kept;
+    app.settings.save();
 }
 
 /// Three of the blocked devices allowed again from the home page's card, once the connection is up.
@@ -526,7 +553,7 @@ Task<> allowFromTheCard(AppController& app, ui::Window& window, const QStringLis
 Task<> measureLanAllowing(AppController& app, ui::Window& window)
 {
     constexpr int kBlocked = 10'000;
-    const auto kept = std::pair(app.settings.lanShare, app.settings.lanBlocked);
+    const auto kept = std::tuple(app.settings.lanShare, app.settings.lanBlocked, app.settings.vpnOn);
     QStringList blocked;
     for (int n = 0; n < kBlocked; ++n)
         blocked.append(QString("192.168.%1.%2").arg(n / 250).arg(n % 250 + 1));
@@ -539,8 +566,9 @@ Task<> measureLanAllowing(AppController& app, ui::Window& window)
     spawn(app.connection.connect());
     const auto failure = co_await failureOf(allowFromTheCard(app, window, blocked));
     co_await app.connection.disconnect();
-    app.settings.lanShare = kept.first;
-    app.settings.set(&Settings::lanBlocked, kept.second);
+    app.settings.lanShare = std::get<0>(kept);
+    app.settings.vpnOn = std::get<2>(kept);  // The connect wanted the VPN on from then on.
+    app.settings.set(&Settings::lanBlocked, std::get<1>(kept));
     if (failure)
         failure->rethrow();
 }
@@ -773,21 +801,24 @@ Task<> measure(AppController& app, ui::Window& window)
     measureJudgingRegexp("judge_regexp_400k", 400'000);
     measureJudgingRegexp("judge_regexp_1m", 1'000'000);
     measureJudging("judge_1000", 1000);
-    stage("split page");  // Before the long list, whose pings would go on meanwhile.
-    co_await measureSplitPage(app, window, 1000);
-    co_await measureSplitPage(app, window, 10000);
-    stage("devices");
-    co_await measureDevicesPage(app, window, 1000);
-    co_await measureDevicesPage(app, window, 10'000);
-    // A connection that the lab cannot give leaves the rest to measure.
-    if (const auto failure = co_await failureOf(measureLanAllowing(app, window)))
-        std::fprintf(stderr, "bench: the sharing card was not measured: %s\n", failure->text().toUtf8().constData());
-    stage("route check");
-    co_await measureRouteCheck(app, window, 1000);
-    co_await measureRouteCheck(app, window, 10000);
-    stage("picker");
-    co_await measurePicker(app, window, 1000);
-    co_await measurePicker(app, window, 10000);
+    co_await keepingSettings(app, "the pages", [&]() -> Task<> {
+        stage("split page");  // Before the long list, whose pings would go on meanwhile.
+        co_await measureSplitPage(app, window, 1000);
+        co_await measureSplitPage(app, window, 10000);
+        stage("devices");
+        co_await measureDevicesPage(app, window, 1000);
+        co_await measureDevicesPage(app, window, 10'000);
+        // A connection that the lab cannot give leaves the rest to measure.
+        if (const auto failure = co_await failureOf(measureLanAllowing(app, window)))
+            std::fprintf(stderr, "bench: the sharing card was not measured: %s\n",
+                         failure->text().toUtf8().constData());
+        stage("route check");
+        co_await measureRouteCheck(app, window, 1000);
+        co_await measureRouteCheck(app, window, 10000);
+        stage("picker");
+        co_await measurePicker(app, window, 1000);
+        co_await measurePicker(app, window, 10000);
+    });
     stage("check");
     co_await measureCheck(app, window, labServers);
     // The stages of 10,000 servers and more come last. Under Wine the heap has no low-fragmentation front end: after
