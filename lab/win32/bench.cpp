@@ -128,9 +128,15 @@ Task<> measureStall(const ui::Window& window, const char* name, Start start)
 template <typename Stages>
 Task<> keepingSettings(const AppController& app, const char* what, Stages stages)
 {
-    const Json before = settingsDocument(app.settings);
+    // With the values that only a signed-in user's settings hold, as the devices page's stage signs in for a while.
+    const auto document = [&app] {
+        SettingsValues values = app.settings;
+        values.cabinetRefresh = values.cabinetRefresh.value_or("bench");
+        return settingsDocument(values);
+    };
+    const Json before = document();
     co_await stages();
-    const Json after = settingsDocument(app.settings);
+    const Json after = document();
     QStringList changed;
     for (const auto& [key, value] : after.items()) {
         if (key != "usage" && (!before.contains(key) || before[key] != value))  // The traffic of their connects.
