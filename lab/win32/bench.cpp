@@ -799,15 +799,15 @@ Task<> measure(AppController& app, ui::Window& window)
         });
         co_await untilMeasured(servers);
     }
-    stage("scrolling");
-    measureScrolling(window);
-    stage("dragging");
-    measureDragging(window);
-    stage("judging");
-    measureJudgingRegexp("judge_regexp_400k", 400'000);
-    measureJudgingRegexp("judge_regexp_1m", 1'000'000);
-    measureJudging("judge_1000", 1000);
-    co_await keepingSettings(app, "the pages", [&]() -> Task<> {
+    co_await keepingSettings(app, "the screens", [&]() -> Task<> {
+        stage("scrolling");
+        measureScrolling(window);
+        stage("dragging");
+        measureDragging(window);
+        stage("judging");
+        measureJudgingRegexp("judge_regexp_400k", 400'000);
+        measureJudgingRegexp("judge_regexp_1m", 1'000'000);
+        measureJudging("judge_1000", 1000);
         stage("split page");  // Before the long list, whose pings would go on meanwhile.
         co_await measureSplitPage(app, window, 1000);
         co_await measureSplitPage(app, window, 10000);
