@@ -559,7 +559,8 @@ Task<> allowFromTheCard(AppController& app, ui::Window& window, const QStringLis
 Task<> measureLanAllowing(AppController& app, ui::Window& window)
 {
     constexpr int kBlocked = 10'000;
-    const auto kept = std::tuple(app.settings.lanShare, app.settings.lanBlocked, app.settings.vpnOn);
+    const auto [sharedBefore, blockedBefore, vpnOnBefore] =
+        std::tuple(app.settings.lanShare, app.settings.lanBlocked, app.settings.vpnOn);
     QStringList blocked;
     for (int n = 0; n < kBlocked; ++n)
         blocked.append(QString("192.168.%1.%2").arg(n / 250).arg(n % 250 + 1));
@@ -572,9 +573,9 @@ Task<> measureLanAllowing(AppController& app, ui::Window& window)
     spawn(app.connection.connect());
     const auto failure = co_await failureOf(allowFromTheCard(app, window, blocked));
     co_await app.connection.disconnect();
-    app.settings.lanShare = std::get<0>(kept);
-    app.settings.vpnOn = std::get<2>(kept);  // The connect wanted the VPN on from then on.
-    app.settings.set(&Settings::lanBlocked, std::get<1>(kept));
+    app.settings.lanShare = sharedBefore;
+    app.settings.vpnOn = vpnOnBefore;  // The connect wanted the VPN on from then on.
+    app.settings.set(&Settings::lanBlocked, blockedBefore);
     if (failure)
         failure->rethrow();
 }
