@@ -95,6 +95,11 @@ PulseRing::PulseRing(QWidget* target, double radius)
 /// A list that scrolls past new servers paints a ring around each of them in every frame. With the strength only the
 /// opacity changes, and the glow's size, which takes few values: each is drawn once, into a picture that the frames
 /// copy, as stroking the border and clipping the glow around the tile for each ring took longer than the frame.
+///
+/// Qt hands a blend of more than 95 rows to its thread pool, 64 rows a part, and waits for the parts. A ring takes a
+/// row's height and twice the glow's reach, and under Wine those hand-offs cost more than the blend: a frame scrolling
+/// a dozen rings took some 5 ms rather than 2, and 8 to 10 ms at the 95th percentile. So the picture is copied in bands
+/// that stay on this thread.
 void PulseRing::paintEvent(QPaintEvent*)
 {
     const double strength = std::sin(pi * pulse_.value());
@@ -116,7 +121,10 @@ void PulseRing::paintEvent(QPaintEvent*)
     });
     Painter painter(this);
     painter.setOpacity(strength);
-    painter.drawPixmap(0, 0, picture);
+    constexpr int kBand = 64;  // Of the picture's own rows, each copied to one of the screen's.
+    for (int row = 0; row < picture.height(); row += kBand)
+        painter.drawPixmap(QPointF(0, row / ratio), picture,
+                           QRectF(0, row, picture.width(), std::min(kBand, picture.height() - row)));
 }
 
 SpinningSyncIcon::SpinningSyncIcon(int size) : turn_(this, 1100ms)

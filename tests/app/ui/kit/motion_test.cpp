@@ -1,6 +1,9 @@
 #include "tests/app/ui/kit/kit_test.h"
 
 #include <QGraphicsEffect>
+#include <QPaintEngine>
+
+#include <numeric>
 
 namespace kivo::ui {
 namespace {
@@ -93,6 +96,76 @@ TEST_F(Moving, APulseBordersItsTargetAndGlowsOutsideItAtItsStrength)
     EXPECT_GT(accentShare(whole, top - QPoint(0, 4)), accentShare(half, top - QPoint(0, 4)));
     EXPECT_EQ(pixel(whole, top + QPoint(0, 20)), pixel(before, top + QPoint(0, 20)));  // Nothing over the tile.
     EXPECT_EQ(pixel(whole, top - QPoint(0, 36)), pixel(before, top - QPoint(0, 36)));  // Nor beyond the glow.
+}
+
+/// Takes note of the rows of every picture copied onto it.
+class CopyingDevice : public QPaintDevice {
+public:
+    explicit CopyingDevice(QSize size) : size_(size) {}
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QList<int>& rowsCopied() const { return engine_.rows; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDepth:
+            return 32;
+        case PdmWidthMM:
+            return size_.width() * 254 / 960;
+        case PdmHeightMM:
+            return size_.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF& source) override
+        {
+            rows.append(qRound(source.height()));
+        }
+        Type type() const override { return User; }
+        QList<int> rows;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// Qt blends a copy of more than 95 rows on its thread pool, in parts that the painting thread waits for, and under
+// Wine the waits took longer than the blends: a list scrolling past a dozen rings missed its frames.
+TEST_F(Moving, APulseIsCopiedInBandsThatQtBlendsOnThePaintingThread)
+{
+    ui.show(padded({40, 40, 40, 40}, named(block(300, 120), "tile"))->align(Align::start));
+    auto* ring = new PulseRing(ui.find("tile"));
+    ui.advance(400ms);
+    CopyingDevice device(ring->size());
+    ring->render(&device);
+
+    const QList<int>& rows = device.rowsCopied();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_LE(std::ranges::max(rows), 64);
+    EXPECT_EQ(std::accumulate(rows.begin(), rows.end(), 0), qRound(ring->height() * ring->devicePixelRatioF()));
 }
 
 TEST_F(Moving, EffectsRemoveThemselves)
