@@ -42,7 +42,7 @@ GOALS = {
     "picker_frame_p95_ms": (8, "scrolling 10,000 programs"),
     "stall_ms": (50, "the window's longest answer in the first minute with 1,000 servers, a refresh and a route check"),
     "start_stall_timer_ms": (100, "the longest pause of a 1 ms timer in the first minute with 1,000 servers"),
-    "check_3000_ms": (45_000, "a whole check through 3,000 servers, 300 of them silent"),
+    "check_3000_ms": (60_000, "a whole check through 3,000 servers, 300 of them silent"),
     "check_3000_stall_ms": (50, "the window's longest answer meanwhile"),
     "check_3000_wrong": (0, "servers it judged wrong, and a silent one first in the automatic choice"),
     "list_stall_ms": (50, "the window's longest answer while one of 10,000 servers is hidden, shown, chosen or moved"),

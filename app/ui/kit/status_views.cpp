@@ -98,8 +98,8 @@ PulseRing::PulseRing(QWidget* target, double radius)
 ///
 /// Qt hands a blend of more than 95 rows to its thread pool, 64 rows a part, and waits for the parts. A ring takes a
 /// row's height and twice the glow's reach, and under Wine those hand-offs cost more than the blend: a frame scrolling
-/// a dozen rings took some 5 ms rather than 2, and 8 to 10 ms at the 95th percentile. So the picture is copied in bands
-/// that stay on this thread.
+/// past the rings took some 5 ms rather than 2, and up to 9 ms at the 95th percentile. So the picture is copied in
+/// bands that stay on this thread.
 void PulseRing::paintEvent(QPaintEvent*)
 {
     const double strength = std::sin(pi * pulse_.value());
