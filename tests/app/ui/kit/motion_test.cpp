@@ -98,41 +98,13 @@ TEST_F(Moving, APulseBordersItsTargetAndGlowsOutsideItAtItsStrength)
     EXPECT_EQ(pixel(whole, top - QPoint(0, 36)), pixel(before, top - QPoint(0, 36)));  // Nor beyond the glow.
 }
 
-/// Takes note of the rows of every picture copied onto it.
-class CopyingDevice : public QPaintDevice {
+/// An image that takes note of the rows of every picture copied onto it, and paints nothing.
+class CopyingDevice : public QImage {
 public:
-    explicit CopyingDevice(QSize size) : size_(size) {}
+    explicit CopyingDevice(QSize size) : QImage(size, QImage::Format_ARGB32_Premultiplied) {}
 
     QPaintEngine* paintEngine() const override { return &engine_; }
     const QList<int>& rowsCopied() const { return engine_.rows; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return size_.width();
-        case PdmHeight:
-            return size_.height();
-        case PdmDepth:
-            return 32;
-        case PdmWidthMM:
-            return size_.width() * 254 / 960;
-        case PdmHeightMM:
-            return size_.height() * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
 
 private:
     struct Engine : QPaintEngine {
@@ -148,12 +120,11 @@ private:
         Type type() const override { return User; }
         QList<int> rows;
     };
-    QSize size_;
     mutable Engine engine_;
 };
 
 // Qt blends a copy of more than 95 rows on its thread pool, in parts that the painting thread waits for, and under
-// Wine the waits took longer than the blends: a list scrolling past a dozen rings missed its frames.
+// Wine the waits took longer than the blends: a list scrolling past the rings missed its frames.
 TEST_F(Moving, APulseIsCopiedInBandsThatQtBlendsOnThePaintingThread)
 {
     ui.show(padded({40, 40, 40, 40}, named(block(300, 120), "tile"))->align(Align::start));
